@@ -1,0 +1,381 @@
+// The engine through its export and its internals: call-text checking, exact values against
+// an independent plain minimax, determinism, the book, and whole games.
+#include "veleng/answer.h"
+#include "veleng/book.h"
+#include "veleng/solver.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace veleng;
+
+namespace {
+
+using TextAnswer = int (*)(const char*);
+
+// The exported Answer@VELENG_1 of the library as the game binds it.
+TextAnswer exportedAnswer() {
+    static void* handle = dlopen("./libveleng.so", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        return nullptr;
+    }
+    return reinterpret_cast<TextAnswer>(dlvsym(handle, "Answer", "VELENG_1"));
+}
+
+std::string callText(const std::string& moves) {
+    std::string t(1, 'c');
+    t.append(moves);
+    t.push_back('0');
+    return t;
+}
+
+Position replay(const std::string& moves) {
+    Position p;
+    for (char ch : moves) {
+        p.play(ch - '1');
+    }
+    return p;
+}
+
+// An independent referee: plain minimax on a 7 x 6 array, no tables, no bitboards.
+struct PlainBoard {
+    int cells[WIDTH][HEIGHT] = {};
+    int heights[WIDTH] = {};
+    int played = 0;
+
+    bool fourAt(int c, int r) const {
+        int who = cells[c][r];
+        const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+        for (auto& d : dirs) {
+            int n = 1;
+            for (int s : {1, -1}) {
+                for (int k = 1; k < 4; ++k) {
+                    int x = c + s * k * d[0], y = r + s * k * d[1];
+                    if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT || cells[x][y] != who) {
+                        break;
+                    }
+                    ++n;
+                }
+            }
+            if (n >= 4) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Exact score for the side to move, in the engine's scale.
+    int value(int alpha, int beta) {
+        if (played == CELLS) {
+            return 0;
+        }
+        int who = (played & 1) ? 2 : 1;
+        for (int c = 0; c < WIDTH; ++c) {
+            if (heights[c] < HEIGHT) {
+                cells[c][heights[c]] = who;
+                bool wins = fourAt(c, heights[c]);
+                cells[c][heights[c]] = 0;
+                if (wins) {
+                    return (CELLS + 1 - played) / 2;
+                }
+            }
+        }
+        for (int c = 0; c < WIDTH; ++c) {
+            if (heights[c] < HEIGHT) {
+                int v = -childValue(c, -beta, -alpha);
+                if (v >= beta) {
+                    return v;
+                }
+                alpha = std::max(alpha, v);
+            }
+        }
+        return alpha;
+    }
+
+    int childValue(int c, int alpha, int beta) {
+        cells[c][heights[c]++] = (played & 1) ? 2 : 1;
+        ++played;
+        int v = value(alpha, beta);
+        --played;
+        cells[c][--heights[c]] = 0;
+        return v;
+    }
+};
+
+PlainBoard plainOf(const std::string& moves) {
+    PlainBoard b;
+    for (char ch : moves) {
+        int c = ch - '1';
+        b.cells[c][b.heights[c]++] = (b.played++ & 1) ? 2 : 1;
+    }
+    return b;
+}
+
+// Random-play positions with `left` empty cells that are still open.
+std::vector<std::string> randomPositions(int count, int left, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> out;
+    while (static_cast<int>(out.size()) < count) {
+        Position p;
+        std::string moves;
+        bool over = false;
+        while (p.moves() < CELLS - left && !over) {
+            int c = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
+            if (p.canPlay(c)) {
+                p.play(c);
+                moves += static_cast<char>('1' + c);
+                over = p.lastMoverHasFour();
+            }
+        }
+        if (!over) {
+            out.push_back(moves);
+        }
+    }
+    return out;
+}
+
+int firstInOrder(unsigned cols) {
+    for (int col : CENTRE_ORDER) {
+        if (cols & (1u << col)) {
+            return col + 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(VelengExport, IsBoundByItsVersionedName) {
+    ASSERT_NE(exportedAnswer(), nullptr) << "libveleng.so must export Answer@VELENG_1";
+    EXPECT_EQ(exportedAnswer()("c1212120"), 1);
+}
+
+TEST(VelengText, RejectsEveryBadText) {
+    const char* bad[] = {
+        "",                  // empty
+        "c",                 // no terminating digit 0
+        "0",                 // no leading c
+        "40",                // no leading c
+        "C40",               // capital letter
+        "c4",                // moves without the final 0
+        "c00",               // something after the final 0
+        "c40 ",              // a space after the final 0
+        "c4 40",             // a space among the moves
+        "c480",              // 8 is no column
+        "c4a0",              // a letter
+        "c11111110",         // a seventh disc in column 1
+        "c12121210",         // white has four in column 1: the game is over
+        "c121212130",        // a move after the game was won
+        "c5471256622612712662157437715763153533344440",  // a full, drawn board
+        "c54712566226127126621574377157631535333444440", // a 43rd move
+    };
+    for (const char* t : bad) {
+        Position p;
+        bool valid = parseCallText(t, p);
+        EXPECT_FALSE(valid) << t;
+        EXPECT_EQ(answerText(t), -1) << t;
+    }
+    EXPECT_EQ(answerText(nullptr), -1);
+    if (TextAnswer a = exportedAnswer()) {
+        EXPECT_EQ(a("c80"), -1);
+        EXPECT_EQ(a(nullptr), -1);
+    }
+}
+
+TEST(VelengText, AcceptsTheBoundaryCases) {
+    Position p;
+    EXPECT_TRUE(parseCallText("c0", p));
+    EXPECT_EQ(p.moves(), 0);
+    EXPECT_TRUE(parseCallText("c1111110", p)); // six discs fill column 1
+    EXPECT_EQ(p.moves(), 6);
+    EXPECT_FALSE(p.canPlay(0));
+    // 41 moves without a four: one move is left
+    const std::string full = "547125662261271266215743771576315353334444";
+    Position q;
+    for (char ch : full) {
+        q.play(ch - '1');
+    }
+    ASSERT_FALSE(q.lastMoverHasFour()) << "the fixture must be a drawn full board";
+    EXPECT_EQ(answerText(callText(full).c_str()), -1) << "a full board has no answer";
+    EXPECT_EQ(answerText(callText(full.substr(0, 41)).c_str()), 4);
+}
+
+// A text placed so that its zero byte is the last readable byte: reading one byte further
+// would fault.
+TEST(VelengText, NeverReadsPastTheZeroByte) {
+    long page = sysconf(_SC_PAGESIZE);
+    auto* mem = static_cast<char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(mem, MAP_FAILED);
+    ASSERT_EQ(mprotect(mem + page, page, PROT_NONE), 0);
+    for (const char* t : {"c4455330", "c4", "c", "c123", "c171710", "c12121210", "c44x"}) {
+        std::size_t n = std::strlen(t) + 1;
+        char* at = mem + page - n;
+        std::memcpy(at, t, n);
+        int expected = answerText(std::string(t).c_str());
+        EXPECT_EQ(answerText(at), expected) << t;
+    }
+    munmap(mem, 2 * page);
+}
+
+TEST(VelengPlay, TakesImmediateWinsAndBlocks) {
+    struct CASE {
+        const char* text;
+        int column;
+    } cases[] = {
+        {"c4455330", 2},  // white wins with 2 or 6 on the bottom row; 2 comes first
+        {"c445530", 4},   // white threatens 2 and 6: every move loses at once, so the centre
+        {"c171710", 1},   // black must block white's three in column 1
+        {"c1212120", 1},  // white wins in column 1
+        {"c12121230", 2}, // black wins in column 2 rather than block column 1
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(answerText(c.text), c.column) << c.text;
+        if (TextAnswer a = exportedAnswer()) {
+            EXPECT_EQ(a(c.text), c.column) << c.text;
+        }
+    }
+}
+
+// Exact scores of every column against the plain referee, on positions with 9 to 11 empty
+// cells; the answer must be the first best column in the order 4, 3, 5, 2, 6, 1, 7.
+TEST(VelengPlay, MatchesAnIndependentMinimax) {
+    for (int left : {9, 10, 11}) {
+        for (const std::string& moves : randomPositions(12, left, 7u + static_cast<unsigned>(left))) {
+            Position p = replay(moves);
+            PlainBoard b = plainOf(moves);
+            int best = -100;
+            unsigned bestCols = 0;
+            for (int c = 0; c < WIDTH; ++c) {
+                if (b.heights[c] == HEIGHT) {
+                    continue;
+                }
+                int v;
+                Position q = p;
+                q.play(c);
+                if (q.lastMoverHasFour()) {
+                    v = (CELLS + 1 - p.moves()) / 2;
+                } else {
+                    v = -b.childValue(c, -100, 100);
+                }
+                if (v > best) {
+                    best = v;
+                    bestCols = 0;
+                }
+                if (v == best) {
+                    bestCols |= 1u << c;
+                }
+            }
+            Solver& s = sharedSolver();
+            EXPECT_EQ(s.solve(p), b.value(-100, 100)) << moves;
+            CHOICE full = chooseMove(s, p, true);
+            EXPECT_EQ(full.score, best) << moves;
+            EXPECT_EQ(full.bestColumns, bestCols) << moves;
+            EXPECT_EQ(answerText(callText(moves).c_str()), firstInOrder(bestCols)) << moves;
+        }
+    }
+}
+
+TEST(VelengPlay, SameTextSameAnswer) {
+    for (const std::string& moves : randomPositions(10, 20, 99)) {
+        std::string text = callText(moves);
+        ANSWERINFO first, second;
+        int a = answerText(text.c_str(), &first);
+        int b = answerText(text.c_str(), &second);
+        ASSERT_FALSE(first.cutShort || second.cutShort) << moves;
+        EXPECT_EQ(a, b) << moves;
+    }
+}
+
+TEST(VelengPlay, SafetyNetAnswersALegalMoveInTime) {
+    ANSWERINFO info;
+    auto t0 = Clock::now();
+    int col = answerText("c0", &info, std::chrono::milliseconds(50), false);
+    auto spent = Clock::now() - t0;
+    EXPECT_TRUE(info.cutShort);
+    EXPECT_GE(col, 1);
+    EXPECT_LE(col, 7);
+    EXPECT_LT(spent, std::chrono::milliseconds(500));
+}
+
+TEST(VelengBook, KeysRoundTripAndDamageIsRejected) {
+    for (const std::string& moves : randomPositions(20, 25, 3)) {
+        Position p = replay(moves), q;
+        ASSERT_TRUE(positionOfKey(p.key(), q)) << moves;
+        EXPECT_EQ(q.key(), p.key());
+        EXPECT_EQ(q.moves(), p.moves());
+    }
+    Position a = replay("4"), b = replay("43");
+    std::vector<unsigned char> image =
+        makeBookImage({{a.symmetricKey(), 1u << 3}, {b.symmetricKey(), 1u << 2}});
+    Book book;
+    ASSERT_TRUE(book.load(image));
+    EXPECT_EQ(book.lookup(a), 1u << 3);
+    EXPECT_EQ(book.lookup(replay("5")), 0u);
+    // a flipped bit anywhere, a cut image and a wrong magic all leave the book empty
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        std::vector<unsigned char> bad = image;
+        bad[i] ^= 0x10;
+        EXPECT_FALSE(book.load(bad)) << "byte " << i;
+        EXPECT_EQ(book.size(), 0u);
+        EXPECT_EQ(book.lookup(a), 0u);
+    }
+    image.pop_back();
+    EXPECT_FALSE(book.load(image));
+    EXPECT_FALSE(book.load({}));
+}
+
+TEST(VelengBook, MirrorImagesUseTheirOwnCentreOrder) {
+    // Stored for one orientation, looked up in the other: the columns come back mirrored.
+    Position p = replay("1"), m = replay("7");
+    unsigned cols = (1u << 2) | (1u << 4); // columns 3 and 5
+    Position stored = p.key() == p.symmetricKey() ? p : m;
+    Book book;
+    ASSERT_TRUE(book.load(makeBookImage({{stored.symmetricKey(), 1u << 1}})));
+    EXPECT_EQ(book.lookup(stored), 1u << 1);
+    Position other = stored.key() == p.key() ? m : p;
+    EXPECT_EQ(book.lookup(other), 1u << 5);
+    EXPECT_EQ(mirrorColumns(cols), cols);
+}
+
+// Entries of the built-in book against live solving; the deepest ones are the cheapest.
+TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
+    const Book& book = builtInBook();
+    if (book.size() == 0) {
+        GTEST_SKIP() << "this build has no book";
+    }
+    std::vector<std::uint64_t> deepest;
+    for (std::uint64_t e : book.raw()) {
+        Position p;
+        ASSERT_TRUE(positionOfKey(e >> 8, p));
+        if (p.moves() == book.maxMoves()) {
+            deepest.push_back(e);
+        }
+    }
+    std::mt19937 rng(5);
+    std::shuffle(deepest.begin(), deepest.end(), rng);
+    int checked = 0;
+    for (std::uint64_t e : deepest) {
+        Position p;
+        positionOfKey(e >> 8, p);
+        Solver& s = sharedSolver();
+        s.setDeadline(Clock::now() + std::chrono::seconds(20));
+        CHOICE c = chooseMove(s, p, true);
+        s.clearDeadline();
+        if (!c.exact) {
+            continue;
+        }
+        EXPECT_EQ(c.bestColumns, e & 0xFF) << "entry " << std::hex << e;
+        if (++checked == 3) {
+            break;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
