@@ -41,8 +41,7 @@ void initBoardView(BoardView& view, std::int32_t cellSize, std::int32_t radius,
         platform::strideBytes());
     view.context = cairo_create(view.surface);
 
-    cairo_set_source_rgb(view.context, BACKGROUND_CHANNEL, BACKGROUND_CHANNEL,
-                         BACKGROUND_CHANNEL);
+    cairo_set_source_rgb(view.context, BACKGROUND_CHANNEL, BACKGROUND_CHANNEL, BACKGROUND_CHANNEL);
     cairo_paint(view.context);
     cairo_surface_flush(view.surface);
     platform::invalidate();
@@ -81,8 +80,8 @@ void paintCell(BoardView& view, int column, int row, platform::Color color) {
     // pixels, so the surface only has to be told that they changed behind its back.
     cairo_surface_mark_dirty_rectangle(view.surface, x - view.radius, y - view.radius,
                                        2 * view.radius + 1, 2 * view.radius + 1);
-    cairo_set_source_rgb(view.context, (color & 0xFF0000) / 16711680.0,
-                         (color & 0xFF00) / 65280.0, (color & 0xFF) / 255.0);
+    cairo_set_source_rgb(view.context, (color & 0xFF0000) / 16711680.0, (color & 0xFF00) / 65280.0,
+                         (color & 0xFF) / 255.0);
     cairo_arc(view.context, x, y, view.radius, 0.0, FULL_CIRCLE);
     cairo_fill(view.context);
     cairo_surface_flush(view.surface);

@@ -18,8 +18,8 @@ std::int32_t askOwnEngine(std::string_view moveString) {
     auto copy = std::make_unique<char[]>(length + 1);
     moveString.copy(copy.get(), length);
     copy[length] = '\0';
-    const StringRecord record{copy.get(), static_cast<std::uint32_t>(length) &
-                                              STRING_RECORD_LENGTH_MASK,
+    const StringRecord record{copy.get(),
+                              static_cast<std::uint32_t>(length) & STRING_RECORD_LENGTH_MASK,
                               static_cast<std::int32_t>(length + 1)};
     return discOwnEngineAnswer(&record);
 }

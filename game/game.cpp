@@ -129,8 +129,8 @@ void engineTurn(Program& program) {
     if (game.gameOver != 0 || kind == PLAYER_HUMAN) {
         return;
     }
-    const std::int32_t answer = kind == PLAYER_ENGINE ? askOwnEngine(game.moveString)
-                                                      : askOutsideEngine(game.moveString);
+    const std::int32_t answer =
+        kind == PLAYER_ENGINE ? askOwnEngine(game.moveString) : askOutsideEngine(game.moveString);
     // An engine's answer is outside input: one that names no column with room would corrupt
     // the move string and the picture, so it is ignored and the same side stays to move.
     if (answer < 1 || answer > 7) {

@@ -12,9 +12,9 @@
 
 // The status texts, read from the language table once at start-up.
 struct StatusTexts {
-    std::string draw;        // the board is full
-    std::string blackWins;   // black has four in a row
-    std::string whiteWins;   // white has four in a row
+    std::string draw;      // the board is full
+    std::string blackWins; // black has four in a row
+    std::string whiteWins; // white has four in a row
     std::string whiteToMove;
     std::string blackToMove;
 };

@@ -38,8 +38,8 @@ TEST_F(BoardViewTest, InitPaintsTheGreyBoardBetweenTwoDarkBars) {
         platform::Color color;
     };
     const Point points[] = {
-        {0, 0, BAR},     {383, 0, BAR},    {383, 48, BAR},  {0, 48, BAR},   {0, 49, GREY},
-        {383, 49, GREY}, {200, 431, GREY}, {0, 431, GREY},  {0, 432, BAR},  {383, 479, BAR},
+        {0, 0, BAR},     {383, 0, BAR},    {383, 48, BAR},  {0, 48, BAR},     {0, 49, GREY},
+        {383, 49, GREY}, {200, 431, GREY}, {0, 431, GREY},  {0, 432, BAR},    {383, 479, BAR},
         {200, 460, BAR}, {200, 200, GREY}, {48, 384, GREY}, {383, 431, GREY},
     };
     for (const Point& p : points) {
@@ -92,8 +92,8 @@ TEST_F(BoardViewTest, PaintCellWipesA41By41SquareAndNothingAround) {
     for (const auto& [dx, dy] : {std::pair{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}) {
         EXPECT_EQ(rgb(x + dx, y + dy), GREY) << "square corner " << dx << ", " << dy;
     }
-    for (const auto& [dx, dy] : {std::pair{-21, 0}, {21, 0}, {0, -21}, {0, 21}, {-21, -21},
-                                 {21, 21}}) {
+    for (const auto& [dx, dy] :
+         {std::pair{-21, 0}, {21, 0}, {0, -21}, {0, 21}, {-21, -21}, {21, 21}}) {
         EXPECT_EQ(rgb(x + dx, y + dy), 0xFF0000u) << "outside the square " << dx << ", " << dy;
     }
 }
@@ -140,9 +140,7 @@ TEST_F(BoardViewTest, DropIntoRowOneFallsThroughEveryRowAndRestoresTheHoles) {
         const int discRow = 7 - frame;
         SCOPED_TRACE(::testing::Message() << "frame " << frame + 1);
         for (int row = 1; row <= 7; ++row) {
-            const platform::Color expected = row == discRow ? BLACK_DISC
-                                             : row == 7     ? GREY
-                                                            : HOLE;
+            const platform::Color expected = row == discRow ? BLACK_DISC : row == 7 ? GREY : HOLE;
             EXPECT_EQ(rgb(backend->frames[static_cast<std::size_t>(frame)], holeX(4), holeY(row)),
                       expected)
                 << "row " << row;

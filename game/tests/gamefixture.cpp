@@ -125,9 +125,9 @@ void writeGameFiles(const TempFolder& folder, const std::string& white, const st
                     const std::string& language) {
     folder.write("options.ini", "[players]\nwhite=" + white + "\nblack=" + black +
                                     "\n[interface]\nlanguage=" + language + "\n");
-    const std::string texts = "s1=" + TEXT_TITLE + "\ns4=" + TEXT_DRAW + "\ns5=" +
-                              TEXT_BLACK_WINS + "\ns6=" + TEXT_WHITE_WINS + "\ns8=" +
-                              TEXT_WHITE_TO_MOVE + "\ns9=" + TEXT_BLACK_TO_MOVE + "\n";
+    const std::string texts = "s1=" + TEXT_TITLE + "\ns4=" + TEXT_DRAW + "\ns5=" + TEXT_BLACK_WINS +
+                              "\ns6=" + TEXT_WHITE_WINS + "\ns8=" + TEXT_WHITE_TO_MOVE +
+                              "\ns9=" + TEXT_BLACK_TO_MOVE + "\n";
     folder.write("properties/Language_en.properties", texts);
     folder.write("properties/Language_de.properties",
                  "s1=Vier gewinnt\ns4=Unentschieden\ns5=Schwarz gewinnt\ns6=Weiss gewinnt\n"

@@ -56,16 +56,24 @@ ScriptedBackend& installScripted();
 void openGameWindow();
 
 // Colour of a pixel without its alpha byte; cairo writes alpha 0xFF, the boxes keep 0.
-inline std::uint32_t rgb(int x, int y) { return platform::getPixel(x, y) & 0xFFFFFF; }
+inline std::uint32_t rgb(int x, int y) {
+    return platform::getPixel(x, y) & 0xFFFFFF;
+}
 inline std::uint32_t rgb(const Frame& frame, int x, int y) {
     return frame[static_cast<std::size_t>(y) * 384 + static_cast<std::size_t>(x)] & 0xFFFFFF;
 }
 
 // Centre of column `column`'s button and of the hole (column, row) with the game's geometry.
-inline int buttonX(int column) { return 28 + 48 * (column - 1) + 20; }
+inline int buttonX(int column) {
+    return 28 + 48 * (column - 1) + 20;
+}
 inline constexpr int BUTTON_Y = 444 + 12;
-inline int holeX(int column) { return 48 * column; }
-inline int holeY(int row) { return 432 - 48 * row; }
+inline int holeX(int column) {
+    return 48 * column;
+}
+inline int holeY(int row) {
+    return 432 - 48 * row;
+}
 
 // Script steps for one click on a column button: press over it, then release.
 void addClick(ScriptedBackend& backend, int column);

@@ -60,6 +60,7 @@ TEST_F(GameStateTest, FirstMoveInColumnFourPassesTheTurnToBlack) {
     EXPECT_EQ(game.whiteBestLine, 1);
     EXPECT_EQ(rgb(holeX(4), holeY(1)), 0xB0B0B0u);
     EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE));
+    EXPECT_FALSE(statusShows(TEXT_WHITE_TO_MOVE));
 
     play("4");
     EXPECT_EQ(game.board[cellIndex(4, 2)], SIDE_BLACK);
@@ -119,7 +120,7 @@ TEST_F(GameStateTest, NewGameEmptiesEveryHoleAndKeepsThePendingMove) {
 
 // Status panel: pressed look over 0x404040, that is base 0x2B, a black outline and 22
 // gradient rows.
-constexpr int GRADIENT[22] = {21, 18, 15, 12, 9,   6,   3,   0,   -2,  -5,  -8,
+constexpr int GRADIENT[22] = {21,  18,  15,  12,  9,   6,   3,   0,   -2,  -5,  -8,
                               -11, -14, -17, -20, -23, -26, -29, -32, -34, -37, -40};
 
 platform::Color gradientRow(int y) {
