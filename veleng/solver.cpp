@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace veleng {
 
 namespace {
@@ -42,17 +44,39 @@ private:
     int size = 0;
 };
 
+// Measured on random positions of 8 to 12 moves: probing the children's entries from here
+// on costs more time than it saves.
+constexpr int ETC_BEFORE_MOVES = 32;
+
 } // namespace
 
-TranspositionTable::TranspositionTable()
-    : keys(static_cast<std::uint32_t*>(std::calloc(SIZE, sizeof(std::uint32_t)))),
-      values(static_cast<std::uint16_t*>(std::calloc(SIZE, sizeof(std::uint16_t)))) {
-    assert(keys && values && "the transposition table needs its memory");
+TranspositionTable::TranspositionTable() {
+    constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
+    mappedBytes = (BYTES + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE + HUGE_PAGE;
+    void* m =
+        mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    assert(m != MAP_FAILED && "the transposition table needs its memory");
+    mapping = m;
+    auto at = (reinterpret_cast<std::uintptr_t>(m) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    buckets = reinterpret_cast<BUCKET*>(at);
+    // only advice: without huge pages the table works the same, a little slower
+    madvise(buckets, mappedBytes - HUGE_PAGE, MADV_HUGEPAGE);
+}
+
+TranspositionTable::TranspositionTable(TranspositionTable&& other) noexcept
+    : mapping(other.mapping), mappedBytes(other.mappedBytes), buckets(other.buckets) {
+    other.mapping = nullptr;
+    other.buckets = nullptr;
+}
+
+TranspositionTable::~TranspositionTable() {
+    if (mapping) {
+        munmap(mapping, mappedBytes);
+    }
 }
 
 void TranspositionTable::clear() {
-    std::memset(keys.get(), 0, SIZE * sizeof(std::uint32_t));
-    std::memset(values.get(), 0, SIZE * sizeof(std::uint16_t));
+    std::memset(static_cast<void*>(buckets), 0, BYTES);
 }
 
 bool Solver::timeUp() {
@@ -68,7 +92,7 @@ bool Solver::timeUp() {
 int Solver::negamax(const Position& p, int alpha, int beta) {
     assert(alpha < beta && "negamax needs a non-empty window");
     assert(!p.canWinNext() && "negamax needs a position without an immediate win");
-    ++nodes;
+    std::uint64_t startNodes = nodes++;
     if (timeUp()) {
         return 0;
     }
@@ -128,6 +152,25 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         }
     }
 
+    // Enhanced transposition cutoff: a child whose stored upper bound already lets this
+    // position reach beta refutes it without a search. Near the leaves the probes cost more
+    // than the subtrees they save.
+    if (p.moves() < ETC_BEFORE_MOVES) {
+        for (int col : CENTRE_ORDER) {
+            if (Bits move = next & columnBits(col)) {
+                Position child = p;
+                child.playBit(move);
+                int v = table.get(child.symmetricKey()) & 0xFF;
+                if (v != 0 && v <= BOUND_SPAN && -(v + MIN_SCORE - 1) >= beta) {
+                    int score = -(v + MIN_SCORE - 1);
+                    table.put(key, lowerValue(score, mirrored ? WIDTH - 1 - col : col),
+                              nodes - startNodes);
+                    return score;
+                }
+            }
+        }
+    }
+
     // The move that refuted this position before goes first.
     MoveList moves;
     if (hinted >= 0 && (next & columnBits(hinted))) {
@@ -148,7 +191,7 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         }
         if (score >= beta) {
             int col = std::countr_zero(moves[i]) / GROUP;
-            table.put(key, lowerValue(score, mirrored ? WIDTH - 1 - col : col));
+            table.put(key, lowerValue(score, mirrored ? WIDTH - 1 - col : col), nodes - startNodes);
             return score;
         }
         if (score > alpha) {
@@ -156,7 +199,8 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         }
     }
     // an upper bound keeps the move that once proved a lower bound: it still orders first
-    table.put(key, static_cast<std::uint16_t>(upperValue(alpha) | (entry & 0xFF00)));
+    table.put(key, static_cast<std::uint16_t>(upperValue(alpha) | (entry & 0xFF00)),
+              nodes - startNodes);
     return alpha;
 }
 

@@ -6,6 +6,8 @@
 
 #include "veleng/position.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -26,38 +28,78 @@ constexpr std::uint64_t nextPrime(std::uint64_t n) {
     return isPrime(n) ? n : nextPrime(n + 1);
 }
 
-// Entries hold a bound on the score of one position (low byte) and, when one move proved a
-// lower bound, that move's column + 1 in the orientation of the key (next three bits). Only the low
-// 32 bits of the key are stored: the slot is the key modulo a prime, and by the Chinese remainder
-// theorem slot and stored bits together identify any key below 2^49 (every key is), so a hit is
-// never a different position.
+// Buckets of two entries: the first keeps the entry whose search cost the most work, the
+// second takes whatever comes, so that cheap entries near the leaves cannot push out the
+// expensive ones near the root. An entry's value holds a bound on the score of one position
+// (low byte), when one move proved a lower bound that move's column + 1 in the orientation of
+// the key (next three bits), and the work class of the search that stored it (top five bits:
+// the bit width of its node count). Only the low 32 bits of the key are stored: the bucket is
+// the key modulo a prime, and by the Chinese remainder theorem bucket and stored bits together
+// identify any key below 2^49 (every key is), so a hit is never a different position.
 class TranspositionTable {
 public:
-    static constexpr std::uint64_t SIZE = nextPrime(std::uint64_t{1} << 24);
-    static_assert(SIZE * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
-                  "slot and partial key must identify every key");
-    static constexpr std::uint64_t BYTES = SIZE * (sizeof(std::uint32_t) + sizeof(std::uint16_t));
+    static constexpr std::uint64_t BUCKETS = nextPrime(std::uint64_t{1} << 23);
+    static_assert(BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
+                  "bucket and partial key must identify every key");
+    static constexpr int WORK_SHIFT = 11;
+    static constexpr std::uint16_t MOVE_AND_BOUND = (1u << WORK_SHIFT) - 1;
+
+    struct BUCKET {
+        std::uint32_t keys[2];
+        std::uint16_t values[2];
+    };
+    static constexpr std::uint64_t BYTES = BUCKETS * sizeof(BUCKET);
 
     TranspositionTable();
     void clear();
-    // 0 if nothing is stored for this key.
+    // The entry's bound and move (no work class); 0 if nothing is stored for this key.
     std::uint16_t get(Bits key) const {
-        std::uint64_t i = key % SIZE;
-        return keys[i] == static_cast<std::uint32_t>(key) ? values[i] : 0;
+        const BUCKET& b = buckets[key % BUCKETS];
+        auto k = static_cast<std::uint32_t>(key);
+        if (b.keys[0] == k) {
+            return b.values[0] & MOVE_AND_BOUND;
+        }
+        return b.keys[1] == k ? b.values[1] & MOVE_AND_BOUND : 0;
     }
-    void put(Bits key, std::uint16_t value) {
-        std::uint64_t i = key % SIZE;
-        keys[i] = static_cast<std::uint32_t>(key);
-        values[i] = value;
+    // `value` holds bound and move only; `work` is the number of nodes its search took.
+    void put(Bits key, std::uint16_t value, std::uint64_t work) {
+        BUCKET& b = buckets[key % BUCKETS];
+        auto k = static_cast<std::uint32_t>(key);
+        auto v = static_cast<std::uint16_t>(value | (workClass(work) << WORK_SHIFT));
+        if (b.keys[0] == k) {
+            // a position keeps the largest work class it was ever stored with
+            b.values[0] = static_cast<std::uint16_t>(
+                std::max(v & ~MOVE_AND_BOUND, b.values[0] & ~MOVE_AND_BOUND) | value);
+        } else if ((b.values[0] >> WORK_SHIFT) <= (v >> WORK_SHIFT)) {
+            // the displaced entry takes the second slot, where an older entry of k may be
+            b.keys[1] = b.keys[0];
+            b.values[1] = b.values[0];
+            b.keys[0] = k;
+            b.values[0] = v;
+        } else {
+            b.keys[1] = k;
+            b.values[1] = v;
+        }
+    }
+    static constexpr unsigned workClass(std::uint64_t work) {
+        unsigned w = static_cast<unsigned>(std::bit_width(work));
+        return w < 31 ? w : 31;
     }
 
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+    TranspositionTable(TranspositionTable&& other) noexcept;
+    TranspositionTable& operator=(TranspositionTable&& other) = delete;
+    ~TranspositionTable();
+
 private:
-    // Zeroed pages from the system: untouched parts of the table cost no memory or time.
-    struct FREE {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint32_t[], FREE> keys;
-    std::unique_ptr<std::uint16_t[], FREE> values;
+    // Zeroed pages from the system, on huge pages where the system grants them (every probe
+    // lands on a random page, and small pages make most probes miss the TLB as well). The
+    // mapping is larger than the table by one huge page so that the table can start on a
+    // huge-page boundary; untouched parts cost no memory or time.
+    void* mapping = nullptr;
+    std::size_t mappedBytes = 0;
+    BUCKET* buckets = nullptr;
 };
 
 using Clock = std::chrono::steady_clock;
