@@ -206,43 +206,51 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
 
 int Solver::solve(const Position& p) {
     if (p.canWinNext()) {
-        return (CELLS + 1 - p.moves()) / 2;
+        proof = {(CELLS + 1 - p.moves()) / 2, (CELLS + 1 - p.moves()) / 2, -1};
+        return proof.lower;
     }
     int lo = -(CELLS - p.moves()) / 2;
     int hi = (CELLS + 1 - p.moves()) / 2;
-    // Null-window probes narrow [lo, hi]. The first asks for the sign of the score; after it
-    // the probes stay near the known end, where early positions have their scores, and
-    // halve the rest of the range for late positions.
-    bool first = true;
+    proof = {lo, hi, -1};
+    // Null-window probes narrow [lo, hi]: first the sign of the score (win, or not; then
+    // draw, or loss), after it probes near the known end, where early positions have their
+    // scores, halving the rest of the range for late positions.
     while (lo < hi) {
         int med;
-        if (first && lo < 0 && hi > 0) {
+        if (lo <= 0 && hi > 0) {
             med = 0;
+        } else if (lo < 0 && hi == 0) {
+            med = -1;
         } else if (lo >= 0) {
             med = lo + (hi - lo) / 4;
-        } else if (hi <= 0) {
-            med = hi - 1 - (hi - lo) / 4;
         } else {
-            med = lo + (hi - lo) / 2;
+            med = hi - 1 - (hi - lo) / 4;
         }
-        first = false;
         int r = negamax(p, med, med + 1);
         if (aborted_) {
             return 0;
         }
         if (r <= med) {
             hi = r;
+            proof.upper = r;
         } else {
             lo = r;
+            // the root's entry names the move that proved this bound; read it before any
+            // other search can displace it
+            proof.lower = r;
+            proof.column = provenMove(p, r);
         }
     }
     return lo;
 }
 
-int Solver::provenMove(const Position& p) const {
+int Solver::provenMove(const Position& p, int atLeast) const {
     Bits key = p.symmetricKey();
-    int col = (table.get(key) >> 8) - 1;
-    if (col < 0) {
+    std::uint16_t entry = table.get(key);
+    int v = entry & 0xFF;
+    int col = (entry >> 8) - 1;
+    // upper bounds keep the move of an older lower bound, which may be a weaker one
+    if (col < 0 || v <= BOUND_SPAN || v - BOUND_SPAN + MIN_SCORE - 1 < atLeast) {
         return -1;
     }
     return key != p.key() ? WIDTH - 1 - col : col;
@@ -296,15 +304,19 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
         return c;
     }
 
-    int best = solver.solve(p);
-    if (solver.aborted()) {
-        // A move that proved the best lower bound so far beats the threat heuristic.
-        int proven = solver.provenMove(p);
+    // A search cut short answers the move that proved the best lower bound so far: once the
+    // probes have settled win, draw or loss, that move is of the best of the three.
+    auto cutShort = [&] {
+        int proven = solver.proven().column;
         if (proven >= 0 && (next & columnBits(proven))) {
             c.column = proven + 1;
         }
         c.exact = false;
         return c;
+    };
+    int best = solver.solve(p);
+    if (solver.aborted()) {
+        return cutShort();
     }
     c.score = best;
     int chosen = 0;
@@ -331,8 +343,7 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
     if (chosen == 0) {
         // Only the deadline can leave the best score unmatched.
         assert(solver.aborted() && "a position's score must be reached by one of its moves");
-        c.exact = false;
-        return c;
+        return cutShort();
     }
     c.column = chosen;
     c.exact = !solver.aborted();

@@ -108,15 +108,29 @@ class Solver {
 public:
     // Exact score of a position that is neither won nor full. Returns 0 with aborted()
     // set when the deadline passed first.
+    // The probes settle win, draw or loss first and the exact distance after, so that a
+    // search cut short has proved as much of the value as its time allowed.
     int solve(const Position& p);
+
+    // What the last solve() proved at its root, also when it was cut short: the score lies
+    // within [provenLower, provenUpper], and provenColumn (0-based, -1 if none) is a move
+    // that scores at least provenLower. Without a column, provenLower is no more than the
+    // trivial bound every move that does not lose at once reaches.
+    struct PROOF {
+        int lower = MIN_SCORE;
+        int upper = MAX_SCORE;
+        int column = -1;
+    };
+    const PROOF& proven() const { return proof; }
 
     // Score within the window (alpha, beta): a result r with alpha < r < beta is exact,
     // r <= alpha an upper bound, r >= beta a lower bound.
     // Precondition: the side to move cannot win at once and the game is not over.
     int negamax(const Position& p, int alpha, int beta);
 
-    // The column (0-based) that last proved a lower bound for `p`, or -1.
-    int provenMove(const Position& p) const;
+    // The column (0-based) that proved the stored lower bound of `p`, if that bound is at
+    // least `atLeast`; else -1.
+    int provenMove(const Position& p, int atLeast) const;
 
     // Is the score of `p` at least `target`? One null-window search.
     bool scoreAtLeast(const Position& p, int target);
@@ -138,6 +152,7 @@ public:
 private:
     bool timeUp();
 
+    PROOF proof;
     Clock::time_point deadline{};
     bool hasDeadline = false;
     bool aborted_ = false;

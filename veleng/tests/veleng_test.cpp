@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -276,7 +277,14 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
                 }
             }
             Solver& s = sharedSolver();
-            EXPECT_EQ(s.solve(p), b.value(-100, 100)) << moves;
+            int score = s.solve(p);
+            EXPECT_EQ(score, b.value(-100, 100)) << moves;
+            // what the root proved: the exact score, and a column that reaches it
+            EXPECT_EQ(s.proven().lower, score) << moves;
+            EXPECT_EQ(s.proven().upper, score) << moves;
+            if (s.proven().column >= 0) {
+                EXPECT_TRUE(bestCols & (1u << s.proven().column)) << moves;
+            }
             CHOICE full = chooseMove(s, p, true);
             EXPECT_EQ(full.score, best) << moves;
             EXPECT_EQ(full.bestColumns, bestCols) << moves;
@@ -305,6 +313,61 @@ TEST(VelengPlay, SafetyNetAnswersALegalMoveInTime) {
     EXPECT_GE(col, 1);
     EXPECT_LE(col, 7);
     EXPECT_LT(spent, std::chrono::milliseconds(500));
+}
+
+namespace {
+
+// Exact value of playing `col` in `p`, from the mover's view.
+int moveValue(Solver& s, const Position& p, int col) {
+    if (p.isWinningMove(col)) {
+        return (CELLS + 1 - p.moves()) / 2;
+    }
+    Position q = p;
+    q.play(col);
+    return q.moves() == CELLS ? 0 : -s.solve(q);
+}
+
+int valueClass(int score) {
+    return (score > 0) - (score < 0);
+}
+
+} // namespace
+
+// Searches cut short at random points (fresh tables, tiny time bounds): every bound the root
+// claims holds, its column reaches its lower bound, and once win, draw or loss is settled the
+// answer is of that class.
+TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
+    Solver& exact = sharedSolver();
+    int cut = 0;
+    for (const std::string& moves : randomPositions(8, CELLS - 16, 31)) {
+        Position p = replay(moves);
+        if (p.canWinNext() || p.nonLosingMoves() == 0) {
+            continue;
+        }
+        int value = exact.solve(p);
+        for (int budgetUs : {0, 300, 1000, 3000}) {
+            auto s = std::make_unique<Solver>();
+            s->setDeadline(Clock::now() + std::chrono::microseconds(budgetUs));
+            CHOICE c = chooseMove(*s, p);
+            Solver::PROOF proof = s->proven();
+            if (c.exact) {
+                EXPECT_EQ(moveValue(exact, p, c.column - 1), value) << moves;
+                continue;
+            }
+            ++cut;
+            EXPECT_LE(proof.lower, value) << moves;
+            EXPECT_GE(proof.upper, value) << moves;
+            if (proof.column >= 0) {
+                EXPECT_GE(moveValue(exact, p, proof.column), proof.lower) << moves;
+            }
+            ASSERT_TRUE(c.column >= 1 && c.column <= WIDTH && p.canPlay(c.column - 1)) << moves;
+            if (valueClass(proof.lower) == valueClass(proof.upper)) {
+                EXPECT_EQ(valueClass(moveValue(exact, p, c.column - 1)), valueClass(value))
+                    << moves << " cut after " << budgetUs << " us";
+            }
+        }
+    }
+    EXPECT_GT(cut, 0) << "no search was cut short: the bounds are too generous";
 }
 
 TEST(VelengBook, KeysRoundTripAndDamageIsRejected) {
