@@ -5,8 +5,9 @@
 // The book holds the positions the engine can be asked while it plays perfectly: with the
 // engine as white, every position after its own answers and any replies; with the engine
 // as black, likewise after white's first move. For each such position with at most
-// <max-moves> moves played it stores all columns of the best score. Positions the engine
-// answers at once (an immediate win, a single move that does not lose at once, or only
+// <max-moves> moves played it stores the columns the engine answers there and in the mirror
+// image (the first column of the best score in either orientation's centre order). Positions the
+// engine answers at once (an immediate win, a single move that does not lose at once, or only
 // losing moves) are left out, but their successors are followed.
 //
 // The book is written after every completed number of moves, so an interrupted run leaves a
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
                 if (unsigned known = old.lookup(p)) {
                     cols = known;
                 } else {
-                    cols = chooseMove(solver, p, true).bestColumns;
+                    cols = chooseMove(solver, p, Scan::BOTH_ORIENTATIONS).bestColumns;
                     ++solved;
                 }
                 // stored in the orientation of the symmetric key

@@ -8,8 +8,9 @@
 //   bytes 24-    n entries of 8 bytes, strictly ascending:
 //                (symmetric key << 8) | best columns (bit c - 1 for column c)
 // An entry describes the position whose symmetric key (the smaller of its key and its mirror
-// image's key) it holds, in the orientation of that key. The best columns are all columns of
-// the best score, so that the centre order can be applied in either orientation.
+// image's key) it holds, in the orientation of that key. The best columns are the first column
+// of the best score in the centre order of either orientation (one column or two): the
+// first of them in the centre order is the answer in either orientation.
 #pragma once
 
 #include "veleng/position.h"

@@ -260,7 +260,27 @@ bool Solver::scoreAtLeast(const Position& p, int target) {
     return negamax(p, target - 1, target) >= target;
 }
 
-CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
+namespace {
+
+// The part of a set of best columns a scan asks for (see Scan).
+unsigned neededColumns(unsigned best, Scan scan) {
+    if (scan == Scan::ALL) {
+        return best;
+    }
+    for (int col : CENTRE_ORDER) {
+        if (best & (1u << col)) {
+            unsigned first = 1u << col;
+            int partner = WIDTH - 1 - col;
+            bool partnerFirst = scan == Scan::BOTH_ORIENTATIONS && col < partner;
+            return partnerFirst ? first | (best & (1u << partner)) : first;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+CHOICE chooseMove(Solver& solver, const Position& p, Scan scan) {
     CHOICE c;
     for (int col : CENTRE_ORDER) {
         if (p.canPlay(col) && p.isWinningMove(col)) {
@@ -272,6 +292,7 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
         }
     }
     if (c.column != 0) {
+        c.bestColumns = neededColumns(c.bestColumns, scan);
         return c;
     }
 
@@ -285,6 +306,7 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
                 c.bestColumns |= 1u << col;
             }
         }
+        c.bestColumns = neededColumns(c.bestColumns, scan);
         return c;
     }
 
@@ -299,7 +321,7 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
             }
         }
     }
-    if ((next & (next - 1)) == 0 && !full) {
+    if ((next & (next - 1)) == 0 && scan == Scan::FIRST) {
         // One safe move: every other one loses at once.
         return c;
     }
@@ -320,9 +342,14 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
     }
     c.score = best;
     int chosen = 0;
+    // the column after which the scan has what it needs (-1: not known yet)
+    int lastNeeded = -1;
     for (int col : CENTRE_ORDER) {
         Bits move = next & columnBits(col);
         if (!move) {
+            if (col == lastNeeded) {
+                break;
+            }
             continue;
         }
         Position child = p;
@@ -333,11 +360,20 @@ CHOICE chooseMove(Solver& solver, const Position& p, bool full) {
             break;
         }
         if (reaches) {
-            chosen = chosen ? chosen : col + 1;
             c.bestColumns |= 1u << col;
-            if (!full) {
-                break;
+            if (chosen == 0) {
+                chosen = col + 1;
+                // the mirror image's order differs only in taking the right column of a
+                // pair first: the right partner of a first column on the left is needed too
+                if (scan == Scan::FIRST) {
+                    lastNeeded = col;
+                } else if (scan == Scan::BOTH_ORIENTATIONS) {
+                    lastNeeded = col < WIDTH / 2 ? WIDTH - 1 - col : col;
+                }
             }
+        }
+        if (col == lastNeeded) {
+            break;
         }
     }
     if (chosen == 0) {

@@ -161,7 +161,7 @@ private:
 // Result of the root move choice; column is 1 to 7.
 struct CHOICE {
     int column = 0;
-    // Bit c - 1 set for every column whose value equals the best (full choices only).
+    // Bit c - 1 set for columns of the best value (see Scan for which; full choices only).
     unsigned bestColumns = 0;
     // Value of the chosen move, from the mover's view (full choices only).
     int score = 0;
@@ -169,10 +169,19 @@ struct CHOICE {
     bool exact = true;
 };
 
+// How much of the root a choice determines beyond the column to play.
+enum class Scan {
+    // only the column: the search stops as soon as it is known
+    FIRST,
+    // the score, and the first column of the best score in the centre order and in the centre
+    // order of the mirror image (what a book entry needs to answer both orientations)
+    BOTH_ORIENTATIONS,
+    // the score and every column of the best score
+    ALL,
+};
+
 // Best column of a position that is neither won nor full: the highest score, and among
-// equal scores the first in CENTRE_ORDER. With `full` the score and every column of the best
-// score are determined as well (for the book and the tests); otherwise the search stops as
-// soon as the column is known.
-CHOICE chooseMove(Solver& solver, const Position& p, bool full = false);
+// equal scores the first in CENTRE_ORDER.
+CHOICE chooseMove(Solver& solver, const Position& p, Scan scan = Scan::FIRST);
 
 } // namespace veleng

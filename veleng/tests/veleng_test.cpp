@@ -152,6 +152,14 @@ int firstInOrder(unsigned cols) {
     return 0;
 }
 
+// The columns answered for a position with these best columns and for its mirror image, in
+// the position's orientation: what a book entry holds.
+unsigned answerColumns(unsigned bestCols) {
+    int own = firstInOrder(bestCols);
+    int mirrored = WIDTH + 1 - firstInOrder(mirrorColumns(bestCols));
+    return (1u << (own - 1)) | (1u << (mirrored - 1));
+}
+
 } // namespace
 
 TEST(VelengExport, IsBoundByItsVersionedName) {
@@ -285,9 +293,12 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
             if (s.proven().column >= 0) {
                 EXPECT_TRUE(bestCols & (1u << s.proven().column)) << moves;
             }
-            CHOICE full = chooseMove(s, p, true);
+            CHOICE full = chooseMove(s, p, Scan::ALL);
             EXPECT_EQ(full.score, best) << moves;
             EXPECT_EQ(full.bestColumns, bestCols) << moves;
+            CHOICE both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
+            EXPECT_EQ(both.score, best) << moves;
+            EXPECT_EQ(both.bestColumns, answerColumns(bestCols)) << moves;
             EXPECT_EQ(answerText(callText(moves).c_str()), firstInOrder(bestCols)) << moves;
         }
     }
@@ -435,7 +446,7 @@ TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
         positionOfKey(e >> 8, p);
         Solver& s = sharedSolver();
         s.setDeadline(Clock::now() + std::chrono::seconds(10));
-        CHOICE c = chooseMove(s, p, true);
+        CHOICE c = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
         s.clearDeadline();
         if (!c.exact) {
             continue;
