@@ -15,6 +15,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -22,6 +23,18 @@
 
 namespace platform::sdl {
 namespace {
+
+// Xlib ends the process when the connection to the X server breaks, from inside whichever
+// SDL call noticed it, and that exit runs the backend's destructor. SDL must not be called
+// again then: its teardown waits for replies that can never come on the dead connection.
+std::atomic<bool> connectionLost{false};
+XIOErrorHandler previousIoHandler = nullptr;
+
+int onConnectionLost(Display* display) {
+    connectionLost = true;
+    // The previous handler (Xlib's own by default) reports the loss and ends the process.
+    return previousIoHandler != nullptr ? previousIoHandler(display) : 0;
+}
 
 // Classic PC extended key codes for the keys the toolkit knows.
 int extendedCode(SDL_Keycode key) {
@@ -130,17 +143,24 @@ public:
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
             xConnection = ConnectionNumber(info.info.x11.display);
+            XIOErrorHandler previous = XSetIOErrorHandler(onConnectionLost);
+            if (previous != onConnectionLost) {
+                previousIoHandler = previous;
+            }
         }
         return true;
     }
 
     void close() override {
-        if (window == nullptr) {
+        // The window is forgotten before SDL is called: should the X connection break inside
+        // the teardown, the exit that follows calls close() once more and must find nothing.
+        SDL_Window* closing = window;
+        window = nullptr;
+        if (closing == nullptr || connectionLost) {
             return;
         }
         SDL_StopTextInput();
-        SDL_DestroyWindow(window);
-        window = nullptr;
+        SDL_DestroyWindow(closing);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // Nothing else of SDL is in use: release what it set up behind the subsystems too
         // (its D-Bus connection).

@@ -250,6 +250,21 @@ class Game(unittest.TestCase):
         self.assertLess(time.monotonic() - began, 1.0)
         self.assertEqual(self.app.stdout(), "")
 
+    def test_a_lost_x_server_ends_the_process_within_a_second(self):
+        # An X server of its own, since this test takes it away while the game waits.
+        self.session = XSession(416, 512).__enter__()
+        try:
+            self.start()
+            self.click(4)
+            self.wait_disc(4, 1, WHITE)
+            self.session._stop_server()
+            began = time.monotonic()
+            self.assertNotEqual(self.app.wait_exit(timeout=2.0), 0)
+            self.assertLess(time.monotonic() - began, 1.0)
+        finally:
+            self.session.__exit__(None, None, None)
+            del self.session
+
 
 if __name__ == "__main__":
     DISCGAME, STATUSPROBE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])

@@ -3,6 +3,8 @@ used while it waits for input, resident memory while waiting, and time from a cl
 disc starting to fall. Not a test: it prints figures.
 
 Usage: measure.py <discgame> <working folder with options.ini and properties/> [idle seconds]
+The clicks need a person on both sides (white=human, black=human), so that six moves in a
+row cannot end the game.
 """
 
 import os
@@ -130,6 +132,9 @@ def main():
             # The first frame shows the disc above the board for 40 ms; should a slow read
             # miss it, the landed disc in row 1 ends the wait (and the figure says so).
             while True:
+                if time.monotonic() - began > 2.0:
+                    raise RuntimeError("no disc fell in column %d: is the game over, or does "
+                                       "an engine play white?" % column)
                 if reader.get(app.x + cx, app.y + 96) != 0x404040:
                     latencies.append(time.monotonic() - began)
                     break
