@@ -73,20 +73,20 @@ struct Engine {
     }
 };
 
-bool openEngine(const std::string& spec, Engine& e) {
-    e.name = spec;
-    if (spec == "random") {
+bool openEngine(const std::string& what, Engine& e) {
+    e.name = what;
+    if (what == "random") {
         e.random = true;
         return true;
     }
-    std::string path = spec;
+    std::string path = what;
     int form = 0; // 1 text, 2 record, 0 by symbol version
-    if (spec.rfind("text:", 0) == 0) {
+    if (what.rfind("text:", 0) == 0) {
         form = 1;
-        path = spec.substr(5);
-    } else if (spec.rfind("record:", 0) == 0) {
+        path = what.substr(5);
+    } else if (what.rfind("record:", 0) == 0) {
         form = 2;
-        path = spec.substr(7);
+        path = what.substr(7);
     }
     // A path without a slash would be searched for by the loader; a file name given here
     // means the file in the working directory.

@@ -268,15 +268,15 @@ int main(int argc, char** argv) {
         const int height = std::stoi(arg.substr(0, eq));
         // "<font>+<fallback>+...": a glyph comes from the first font in the list that has it.
         // A fallback has the same height or twice it (then each pair of rows is merged).
-        const std::string spec = arg.substr(eq + 1);
+        const std::string chain = arg.substr(eq + 1);
         std::vector<PsfFont> fonts;
         out << "//";
-        for (std::size_t from = 0; from <= spec.size();) {
-            auto plus = spec.find('+', from);
+        for (std::size_t from = 0; from <= chain.size();) {
+            auto plus = chain.find('+', from);
             if (plus == std::string::npos) {
-                plus = spec.size();
+                plus = chain.size();
             }
-            const std::string path = spec.substr(from, plus - from);
+            const std::string path = chain.substr(from, plus - from);
             auto font = loadFont(path);
             if (!font ||
                 (font->height != height && (fonts.empty() || font->height != 2 * height))) {
@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
             if (rows.empty()) {
                 std::fprintf(
                     stderr, "fontgen: %s has no distinct glyph for U+%04X (code page 437 0x%02X)\n",
-                    spec.c_str(), cp, code);
+                    chain.c_str(), cp, code);
                 return 1;
             }
         }
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
             for (int other = 1; other < code; ++other) {
                 if (!isBlank(rows) && chosen[static_cast<std::size_t>(other)] == rows) {
                     std::fprintf(stderr, "fontgen: %s: codes 0x%02X and 0x%02X look alike\n",
-                                 spec.c_str(), other, code);
+                                 chain.c_str(), other, code);
                     return 1;
                 }
             }
