@@ -2,6 +2,7 @@
 
 #include "platform/headless.h"
 #include "toolkit/events.h"
+#include "toolkit/tests/themefixture.h"
 #include "toolkit/theme.h"
 
 #include <gtest/gtest.h>
@@ -14,48 +15,14 @@ namespace {
 
 using platform::getPixel;
 
-constexpr Color BLACK = 0xFF000000;
-
-constexpr Color grey(int level) {
-    const auto v = static_cast<Color>(level);
-    return 0xFF000000u | v << 16 | v << 8 | v;
-}
-
 // The game's window and theme: 384 × 480, font height 16, dark colours.
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        theme = Theme{};
-        inputState = INPUTSTATE{};
-        platform::headless::install();
-        ASSERT_TRUE(platform::openWindow(384, 480));
-        platform::setTextGrid(48, 30);
-        theme.customTheme = true;
-        theme.faceColor = 0x202020;
-        theme.textColor = 0xE0E0E0;
-        theme.buttonFaceColor = 0x303030;
-        theme.buttonTextColor = 0xE0E0E0;
-        initTheme(true);
+        ASSERT_TRUE(openTestWindow());
+        useGameTheme(true);
     }
     void TearDown() override { platform::closeWindow(); }
-
-    static void paintPattern() {
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 384; ++x) {
-                platform::setPixel(x, y, 0xFF000000u | static_cast<Color>(x * 613 + y * 7919));
-            }
-        }
-    }
-
-    static std::vector<Color> snapshot() {
-        std::vector<Color> pixels;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 384; ++x) {
-                pixels.push_back(getPixel(x, y));
-            }
-        }
-        return pixels;
-    }
 
     EVENTHANDLE handle;
 };

@@ -3,6 +3,7 @@
 #include "platform/headless.h"
 #include "toolkit/decor.h"
 #include "toolkit/events.h"
+#include "toolkit/tests/themefixture.h"
 #include "toolkit/theme.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +25,9 @@ protected:
     void TearDown() override { platform::closeWindow(); }
 
     static void openWithRows(int rows) {
-        theme = Theme{};
-        inputState = INPUTSTATE{};
-        platform::headless::install();
-        ASSERT_TRUE(platform::openWindow(384, 480));
-        platform::setTextGrid(48, rows);
+        ASSERT_TRUE(openTestWindow(rows));
         initTheme(false);
         platform::fillBox(0, 0, 383, 479, GROUND);
-    }
-
-    static std::vector<Color> snapshot() {
-        std::vector<Color> pixels;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 384; ++x) {
-                pixels.push_back(getPixel(x, y));
-            }
-        }
-        return pixels;
-    }
-
-    static void paintPattern() {
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 384; ++x) {
-                platform::setPixel(x, y, 0xFF000000u | static_cast<Color>(x * 613 + y * 7919));
-            }
-        }
     }
 
     EVENTHANDLE handle;

@@ -1,6 +1,7 @@
 #include "toolkit/decor.h"
 
 #include "platform/headless.h"
+#include "toolkit/tests/themefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,11 @@ using platform::getPixel;
 
 constexpr Color UNTOUCHED = 0x123456;
 
-constexpr Color grey(int level) {
-    const auto v = static_cast<Color>(level);
-    return 0xFF000000u | v << 16 | v << 8 | v;
-}
-
 // A 384 × 480 window with font height 16, cleared to UNTOUCHED, and the default theme.
 class DecorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        theme = Theme{};
-        platform::headless::install();
-        ASSERT_TRUE(platform::openWindow(384, 480));
-        platform::setTextGrid(48, 30);
+        ASSERT_TRUE(openTestWindow());
         initTheme(false);
         platform::fillBox(0, 0, 383, 479, UNTOUCHED);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -81,6 +82,18 @@ protected:
     static void press(int x, int y) {
         headless::movePointer(x, y);
         headless::setButtons(1);
+    }
+
+    // A 50 × 20 gadget at the top left that took the focus from a click: it answers -1 to
+    // the press.
+    GADGET* addFocusedField() {
+        GADGET* field = addGadget(0, 0, 50, 20);
+        records[field].answers = {{EVENT_PRESS, -1}};
+        press(5, 5);
+        pass(field);
+        headless::setButtons(0);
+        pass(field);
+        return field;
     }
 };
 
@@ -306,34 +319,47 @@ TEST_F(EventsTest, PointerLeavingTheWindowWhileHeldReleasesOutside) {
     EXPECT_EQ(handle.clicked, nullptr);
 }
 
-TEST_F(EventsTest, PressBesideEveryGadgetAndReleaseOnAButtonSendsNothing) {
+// A press beside every gadget or on the left of two buttons, moved onto the right one and
+// released there: no gadget is clicked and the right one hears nothing.
+struct DragCase {
+    const char* name;
+    int pressX, pressY;
+    bool pressesLeft;
+    // What the left button hears at the press, after the move, at the release and after it.
+    std::array<Codes, 4> leftHears;
+};
+
+class DragOntoAnotherButtonTest : public EventsTest,
+                                  public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragOntoAnotherButtonTest, ReleaseThereClicksNeither) {
+    const DragCase& c = GetParam();
     GADGET* left = addGadget(28, 444, 40, 24);
     GADGET* right = addGadget(76, 444, 40, 24);
-    press(10, 10);
-    pollEvents(&handle, -1, 1);
-    EXPECT_EQ(handle.pressed, nullptr);
+    press(c.pressX, c.pressY);
+    EXPECT_EQ(pass(left), c.leftHears[0]) << "at the press";
+    EXPECT_EQ(handle.pressed, c.pressesLeft ? left : nullptr);
     headless::movePointer(90, 450);
-    pollEvents(&handle, -1, 1);
+    EXPECT_EQ(pass(left), c.leftHears[1]) << "after the move";
     headless::setButtons(0);
-    pollEvents(&handle, -1, 1);
-    pollEvents(&handle, -1, 1);
-    EXPECT_TRUE(records[left].codes.empty());
+    EXPECT_EQ(pass(left), c.leftHears[2]) << "at the release";
+    EXPECT_EQ(handle.clicked, nullptr);
+    EXPECT_EQ(pass(left), c.leftHears[3]) << "after the release";
     EXPECT_TRUE(records[right].codes.empty());
     EXPECT_EQ(handle.clicked, nullptr);
 }
 
-TEST_F(EventsTest, PressOnOneGadgetAndReleaseOnAnotherClicksNeither) {
-    GADGET* left = addGadget(28, 444, 40, 24);
-    GADGET* right = addGadget(76, 444, 40, 24);
-    press(30, 450);
-    pass(left);
-    headless::movePointer(90, 450);
-    pass(left);
-    headless::setButtons(0);
-    EXPECT_EQ(pass(left), Codes{EVENT_RELEASE_OUTSIDE});
-    EXPECT_TRUE(records[right].codes.empty());
-    EXPECT_EQ(handle.clicked, nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Presses, DragOntoAnotherButtonTest,
+    ::testing::Values(
+        DragCase{"BesideEveryGadget", 10, 10, false, {Codes{}, Codes{}, Codes{}, Codes{}}},
+        DragCase{"OnTheLeftButton",
+                 30,
+                 450,
+                 true,
+                 {Codes{EVENT_PRESS}, Codes{EVENT_HOLD_OUTSIDE}, Codes{EVENT_RELEASE_OUTSIDE},
+                  Codes{EVENT_IDLE}}}),
+    [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
 
 TEST_F(EventsTest, OverlappingGadgetsTheLaterInTheListTakesThePress) {
     GADGET* under = addGadget(100, 100, 50, 50);
@@ -482,12 +508,8 @@ TEST_F(EventsTest, FocusIsGainedByAnsweringMinusOneAndLostToAnotherPress) {
 }
 
 TEST_F(EventsTest, KeyAnswersClickAndGiveUpTheFocus) {
-    GADGET* field = addGadget(0, 0, 50, 20);
-    records[field].answers = {{EVENT_PRESS, -1}, {EVENT_KEY, 2}};
-    press(5, 5);
-    pass(field);
-    headless::setButtons(0);
-    pass(field);
+    GADGET* field = addFocusedField();
+    records[field].answers[EVENT_KEY] = 2;
 
     headless::pushKey("a");
     pass(field);
@@ -505,12 +527,7 @@ TEST_F(EventsTest, KeyAnswersClickAndGiveUpTheFocus) {
 }
 
 TEST_F(EventsTest, InactiveFocusGadgetKeepsTheFocusAndGetsNoKey) {
-    GADGET* field = addGadget(0, 0, 50, 20);
-    records[field].answers = {{EVENT_PRESS, -1}};
-    press(5, 5);
-    pass(field);
-    headless::setButtons(0);
-    pass(field);
+    GADGET* field = addFocusedField();
     field->status = GADGET_DISABLED;
     headless::pushKey("a");
     EXPECT_EQ(pass(field), Codes{EVENT_IDLE});
@@ -522,12 +539,7 @@ TEST_F(EventsTest, PressedGadgetsAnswerDoesNotDecideForAnInactiveFocusGadget) {
     // The gadget holding the focus was pressed last and answers -1 to idle passes; it is
     // disabled when a key arrives. It gets no key, so no answer to a key may make it clicked
     // or take the focus away: the -1 is its answer to code 0, which only keeps the focus.
-    GADGET* field = addGadget(0, 0, 50, 20);
-    records[field].answers = {{EVENT_PRESS, -1}};
-    press(5, 5);
-    pass(field);
-    headless::setButtons(0);
-    pass(field);
+    GADGET* field = addFocusedField();
     ASSERT_EQ(handle.focus, field);
     field->status = GADGET_DISABLED;
     records[field].answers = {{EVENT_IDLE, -1}};

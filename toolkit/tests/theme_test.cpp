@@ -2,6 +2,7 @@
 
 #include "platform/headless.h"
 #include "toolkit/object.h"
+#include "toolkit/tests/themefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +15,16 @@ namespace {
 
 using platform::getPixel;
 
-constexpr Color BLACK = 0xFF000000;
-
-constexpr Color grey(int level) {
-    const auto v = static_cast<Color>(level);
-    return 0xFF000000u | v << 16 | v << 8 | v;
-}
-
 // A fresh 384 × 480 window with a 30-row grid (font height 16) and the theme's start values.
 class ThemeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        theme = Theme{};
-        platform::headless::install();
-        ASSERT_TRUE(platform::openWindow(384, 480));
-        platform::setTextGrid(48, 30);
+        ASSERT_TRUE(openTestWindow());
         // The window starts in the platform's default background, which an earlier
         // initTheme(true) may have changed.
         platform::fillBox(0, 0, 383, 479, 0);
     }
     void TearDown() override { platform::closeWindow(); }
-
-    // The game's dark theme.
-    static void useGameTheme() {
-        theme.customTheme = true;
-        theme.faceColor = 0x202020;
-        theme.textColor = 0xE0E0E0;
-        theme.buttonFaceColor = 0x303030;
-        theme.buttonTextColor = 0xE0E0E0;
-        initTheme(false);
-    }
-
-    static void paintPattern() {
-        for (int y = 0; y < platform::windowHeight(); ++y) {
-            for (int x = 0; x < platform::windowWidth(); ++x) {
-                platform::setPixel(x, y, 0xFF000000u | static_cast<Color>(x * 613 + y * 7919));
-            }
-        }
-    }
 };
 
 TEST(ShadeColor, AddsToEveryChannelAndClamps) {
@@ -199,7 +172,7 @@ void expectFrame(int x, int y, int w, int h, const FrameColours& c) {
 }
 
 TEST_F(ThemeTest, UpFrameInTheGameThemeIsBlackAllRound) {
-    useGameTheme();
+    useGameTheme(false);
     fillRect(28, 444, 40, 24, 0x123456);
     drawButtonFrame(28, 444, 40, 24, false);
     expectFrame(28, 444, 40, 24, {BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK});
@@ -209,7 +182,7 @@ TEST_F(ThemeTest, UpFrameInTheGameThemeIsBlackAllRound) {
 }
 
 TEST_F(ThemeTest, PressedFrameInTheGameThemeIsSunken) {
-    useGameTheme();
+    useGameTheme(false);
     fillRect(28, 444, 40, 24, 0x123456);
     drawButtonFrame(28, 444, 40, 24, true);
     expectFrame(28, 444, 40, 24,
@@ -238,7 +211,7 @@ void expectGradient(int x, int y, int w, Color base, const std::vector<int>& off
 }
 
 TEST_F(ThemeTest, ButtonPanelRaisedGradient) {
-    useGameTheme();
+    useGameTheme(false);
     drawShadedPanel(29, 445, 38, 22, 0x303030, false);
     // Top and left light, right and bottom dark, the two single corners the base itself.
     expectFrame(29, 445, 38, 22,
@@ -250,7 +223,7 @@ TEST_F(ThemeTest, ButtonPanelRaisedGradient) {
 }
 
 TEST_F(ThemeTest, StatusPanelPressedGradient) {
-    useGameTheme();
+    useGameTheme(false);
     drawShadedPanel(24, 12, 336, 24, 0x404040, true);
     expectFrame(24, 12, 336, 24, {BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK});
     expectGradient(24, 12, 336, grey(0x2B),
@@ -259,7 +232,7 @@ TEST_F(ThemeTest, StatusPanelPressedGradient) {
 }
 
 TEST_F(ThemeTest, PanelOfHeightTwoDrawsEdgesOnly) {
-    useGameTheme();
+    useGameTheme(false);
     fillRect(0, 0, 40, 10, 0x123456);
     drawShadedPanel(10, 4, 8, 2, 0x303030, false);
     for (int i = 10; i <= 16; ++i) {
