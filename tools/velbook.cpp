@@ -10,9 +10,9 @@
 // engine answers at once (an immediate win, a single move that does not lose at once, or only
 // losing moves) are left out, but their successors are followed.
 //
-// The book is written after every completed number of moves, so an interrupted run leaves a
-// usable book of the shallower positions; --resume takes the entries of the existing file
-// instead of solving them again.
+// The book is written after every completed number of moves and every two minutes, so an
+// interrupted run leaves a usable book of what it has solved; --resume takes the entries of
+// the existing file instead of solving them again.
 #include "veleng/book.h"
 #include "veleng/solver.h"
 
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
         level.emplace(p.symmetricKey(), p);
     }
     auto start = std::chrono::steady_clock::now();
+    auto lastWrite = start;
     for (int moves = 0; moves <= maxMoves; ++moves) {
         std::map<Bits, Position> next;
         std::size_t done = 0, solved = 0;
@@ -151,10 +152,18 @@ int main(int argc, char** argv) {
                     }
                 }
             }
-            double secs =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            auto now = std::chrono::steady_clock::now();
+            double secs = std::chrono::duration<double>(now - start).count();
             std::fprintf(stderr, "\rmoves %d: %zu positions, %zu solved, book %zu, %.0f s", moves,
                          done, solved, entries.size(), secs);
+            // a long level is saved as it goes, for --resume after an interruption
+            if (now - lastWrite > std::chrono::minutes(2)) {
+                if (!writeBook(path, entries)) {
+                    std::fprintf(stderr, "velbook: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+                lastWrite = now;
+            }
         }
         std::fprintf(stderr, "\n");
         if (!writeBook(path, entries)) {
