@@ -191,6 +191,11 @@ bool writeFileReplacing(std::string_view name, std::string_view content) {
     if (targetExists && !S_ISREG(old.st_mode)) {
         return false;
     }
+    // A file we may not write keeps its content: the rename below needs only the folder's
+    // permission and would otherwise replace a file its owner made read-only.
+    if (targetExists && ::access(target.c_str(), W_OK) != 0) {
+        return false;
+    }
 
     const std::string folder = folderOf(target);
     const std::string baseName = target.substr(target.rfind('/') + 1);

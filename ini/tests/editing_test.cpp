@@ -4,6 +4,7 @@
 #include "platform/files_testing.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -391,10 +392,48 @@ TEST_F(IniEditing, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(read("options.ini"), "[players]\r\nwhite=engine\r\n");
 }
 
-TEST(ListEditing, SaveWritesAbsentEntriesAsEmptyLines) {
-    STRINGLIST list = listOf({"a", "", "b"});
+// Whether this process may write there: root may write into any folder and over any file.
+bool writable(const std::filesystem::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+// A save fails exactly where the file could not be written directly, and then changes nothing.
+TEST_F(IniEditing, ASaveWhereWritingIsRefusedFails) {
+    const std::string old = "[players]\nwhite=human\n";
+    const STRINGLIST list = listOf({"[players]", "white=engine"});
+
+    // A read-only file in a writable folder: the temporary file and the rename would both
+    // succeed, but the file's protection must hold.
+    write("options.ini", old);
+    std::filesystem::permissions(folder / "options.ini", std::filesystem::perms::owner_read);
+    const bool fileWritable = writable(folder / "options.ini");
+    EXPECT_EQ(list.saveToFile(path("options.ini")), fileWritable ? -1 : 0);
+    if (!fileWritable) {
+        EXPECT_EQ(read("options.ini"), old);
+    }
+    std::filesystem::permissions(folder / "options.ini", std::filesystem::perms::owner_all);
+
+    // A folder that may not be written: no temporary file can be made beside the target.
+    std::filesystem::create_directory(folder / "locked");
+    write("locked/options.ini", old);
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+    const bool folderWritable = writable(folder / "locked");
+    EXPECT_EQ(list.saveToFile(path("locked/options.ini")), folderWritable ? -1 : 0);
+    if (!folderWritable) {
+        EXPECT_EQ(read("locked/options.ini"), old);
+    }
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
+
+    // A folder that refuses new files even to root.
+    EXPECT_EQ(list.saveToFile("/proc/options.ini"), 0);
+}
+
+TEST_F(IniEditing, SaveWritesAbsentEntriesAsEmptyLines) {
+    const STRINGLIST list = listOf({"a", "", "b"});
     EXPECT_EQ(list.item(1), "");
-    EXPECT_EQ(list.join("\r\n"), "a\r\n\r\nb\r\n");
+    ASSERT_EQ(list.saveToFile(path("list.txt")), -1);
+    EXPECT_EQ(read("list.txt"), "a\r\n\r\nb\r\n");
 }
 
 } // namespace
