@@ -118,10 +118,40 @@ constexpr bool lineTableIsSound() {
     // 6 rows of 7; 7 columns and 4 diagonals of 6; 4 diagonals each of 5 and of 4.
     return perLength[7] == 6 && perLength[6] == 11 && perLength[5] == 4 && perLength[4] == 4;
 }
+
+// The order is part of the table: rows 1..6, columns 1..7, then the diagonals in four groups
+// of three, each group starting on the left or right edge at rows 1..3 or 4..6 and stepping
+// one way.
+constexpr bool lineTableIsInOrder() {
+    struct Group {
+        int32_t startColumn, firstStartRow, columnStep, rowStep;
+    };
+    constexpr Group DIAGONALS[4] = {{1, 1, 1, 1}, {1, 4, 1, -1}, {7, 1, -1, 1}, {7, 4, -1, -1}};
+    for (int32_t index = 0; index < LINE_COUNT; ++index) {
+        const BoardLine& line = LINE_TABLE[static_cast<size_t>(index)];
+        if (index < 6) {
+            if (line.startColumn != 1 || line.startRow != index + 1 || line.columnStep != 1 ||
+                line.rowStep != 0)
+                return false;
+        } else if (index < 13) {
+            if (line.startColumn != index - 5 || line.startRow != 1 || line.columnStep != 0 ||
+                line.rowStep != 1)
+                return false;
+        } else {
+            const Group& group = DIAGONALS[(index - 13) / 3];
+            if (line.startColumn != group.startColumn ||
+                line.startRow != group.firstStartRow + (index - 13) % 3 ||
+                line.columnStep != group.columnStep || line.rowStep != group.rowStep)
+                return false;
+        }
+    }
+    return true;
+}
 } // namespace boardDetail
 
 static_assert(LINE_TABLE.size() == 25, "the board has exactly 25 lines of four or more cells");
 static_assert(boardDetail::lineTableIsSound(), "every line must walk 4..7 cells to its end");
+static_assert(boardDetail::lineTableIsInOrder(), "rows, then columns, then the diagonal groups");
 static_assert(lineLength(LINE_TABLE[0]) == 7 && lineLength(LINE_TABLE[6]) == 6 &&
               lineLength(LINE_TABLE[15]) == 4 && lineLength(LINE_TABLE[24]) == 6);
 
