@@ -1,13 +1,15 @@
 // Answer through the shared library, as the game calls it: the empty board, one mid-game
-// position, and a cycle over 1,000 random legal positions.
+// position, and a cycle over 1,000 random positions that a game can reach.
 
 #include "engine/engine.h"
 
+#include "board/board.h"
 #include "engine/tests/random_moves.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,11 +30,25 @@ void midGame(benchmark::State& state) {
     answerOn(state, "63136751744617763517");
 }
 
+// A game stops at four in a row or a full board, so such strings are no position the engine
+// is asked about in play; they would also flatter the figure, since a won position is
+// answered by the quick win test alone.
+bool reachableInPlay(const std::string& moves) {
+    Board board;
+    resetBoard(board);
+    replayMoves(board, moves);
+    return bestLineValue(board, SIDE_WHITE) < 4 && bestLineValue(board, SIDE_BLACK) < 4 &&
+           boardFull(board) == BOARD_FALSE;
+}
+
 void randomPositions(benchmark::State& state) {
     std::mt19937 random(42);
     std::vector<std::string> positions;
-    while (positions.size() < 1000)
-        positions.push_back(randomMoves::legal(random));
+    while (positions.size() < 1000) {
+        std::string moves = randomMoves::legal(random);
+        if (reachableInPlay(moves))
+            positions.push_back(std::move(moves));
+    }
     std::vector<StringRecord> records;
     for (const std::string& moves : positions)
         records.push_back({moves.data(), static_cast<uint32_t>(moves.size()), 0});
