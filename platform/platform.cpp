@@ -436,11 +436,12 @@ void setImagePixel(Image& image, int x, int y, Color color) {
     image.pixels[static_cast<std::size_t>(y) * image.width + x] = color;
 }
 
-void putImage(const Image& image, int x, int y) {
+void putImage(const Image& image, int x, int y, ImagePixels which) {
+    const bool skipTransparent = which == ImagePixels::skipTransparent;
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
             const Color color = image.pixels[static_cast<std::size_t>(row) * image.width + column];
-            if (color != IMAGE_TRANSPARENT) {
+            if (!skipTransparent || color != IMAGE_TRANSPARENT) {
                 setPixel(x + column, y + row, color);
             }
         }
@@ -448,12 +449,13 @@ void putImage(const Image& image, int x, int y) {
     state().dirty = true;
 }
 
-void blendImage(const Image& image, int x, int y, int opacity) {
+void blendImage(const Image& image, int x, int y, int opacity, ImagePixels which) {
     const auto alpha = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
+    const bool skipTransparent = which == ImagePixels::skipTransparent;
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
             const Color over = image.pixels[static_cast<std::size_t>(row) * image.width + column];
-            if (over == IMAGE_TRANSPARENT || !inside(x + column, y + row)) {
+            if ((skipTransparent && over == IMAGE_TRANSPARENT) || !inside(x + column, y + row)) {
                 continue;
             }
             const Color under = getPixel(x + column, y + row);

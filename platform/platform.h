@@ -121,13 +121,17 @@ int imageHeight(const Image& image);
 void copyToImage(Image& image, int x, int y);
 Color getImagePixel(const Image& image, int x, int y); // 0 outside the image
 void setImagePixel(Image& image, int x, int y, Color color);
-// Pixels of the colour 0xFFFF00FF (the toolkit's TRANSPARENT) do not belong to the picture:
-// putting and blending leave the window unchanged there.
-// Opaque copy of every other pixel, clipped to the window.
-void putImage(const Image& image, int x, int y);
+// Which pixels of an image putting and blending bring into the window. A copy of the window
+// (a saved background) is put back whole, magenta pixels included; a picture with a shape marks
+// the pixels outside it with 0xFFFF00FF (the toolkit's TRANSPARENT), and those leave the window
+// unchanged.
+enum class ImagePixels { all, skipTransparent };
+// Copy of the image's pixels, clipped to the window.
+void putImage(const Image& image, int x, int y, ImagePixels which = ImagePixels::skipTransparent);
 // Per channel, alpha included: (image × opacity + window × (255 − opacity) + 127) / 255;
 // opacity is clamped to 0..255.
-void blendImage(const Image& image, int x, int y, int opacity);
+void blendImage(const Image& image, int x, int y, int opacity,
+                ImagePixels which = ImagePixels::skipTransparent);
 
 // ---------------------------------------------------------------------------------------------
 // Input and time.

@@ -45,10 +45,16 @@ void drawButton(GADGET* gadget) {
     const int h = gadget->h;
     const bool down = gadget->value != 0;
 
+    // Without a mask the background is the window's own picture, and every pixel of it goes
+    // back, even one that happens to be TRANSPARENT's magenta; with a mask, captureBackground
+    // marked the pixels outside the shape, and those must stay as the window shows them.
+    const auto which =
+        gadget->mask ? platform::ImagePixels::skipTransparent : platform::ImagePixels::all;
+
     platform::lock();
     if (gadget->status == GADGET_HIDDEN) {
         if (gadget->background) {
-            platform::putImage(*gadget->background, x, y);
+            platform::putImage(*gadget->background, x, y, which);
         }
     } else {
         drawButtonFrame(x, y, w, h, down);
@@ -59,7 +65,7 @@ void drawButton(GADGET* gadget) {
                                gadget->text, theme.buttonTextColor);
         }
         if (gadget->status == GADGET_DISABLED && gadget->background) {
-            platform::blendImage(*gadget->background, x, y, theme.disabledOpacity);
+            platform::blendImage(*gadget->background, x, y, theme.disabledOpacity, which);
         }
     }
     platform::unlock();

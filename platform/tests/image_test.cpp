@@ -101,6 +101,16 @@ TEST_F(ImageTest, TransparentPixelsLeaveTheWindowAlone) {
     EXPECT_EQ(platform::getPixel(4, 5), position(4, 5));
 }
 
+TEST_F(ImageTest, AllPixelsBringTransparentIntoTheWindowToo) {
+    auto image = platform::createImage(1, 1);
+    platform::setImagePixel(*image, 0, 0, TRANSPARENT);
+    platform::putImage(*image, 4, 4, platform::ImagePixels::all);
+    EXPECT_EQ(platform::getPixel(4, 4), TRANSPARENT);
+    platform::setPixel(4, 5, 0xFF000000);
+    platform::blendImage(*image, 4, 5, 168, platform::ImagePixels::all);
+    EXPECT_EQ(platform::getPixel(4, 5), 0xFFA800A8u);
+}
+
 TEST_F(ImageTest, BlendRoundsEachChannel) {
     struct Case {
         Color over, under;

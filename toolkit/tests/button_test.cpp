@@ -181,6 +181,18 @@ TEST_F(ButtonTest, HidingRestoresExactlyThePixelsCapturedAtCreation) {
     EXPECT_EQ(getPixel(68, 450), 0x00FF00u);
 }
 
+// A window pixel that happens to be TRANSPARENT's magenta is still the window's picture: a
+// button without a mask puts it back and greys with it like any other.
+TEST_F(ButtonTest, MagentaUnderAButtonIsPutBackAndBlendedLikeAnyColour) {
+    platform::setPixel(40, 446, TRANSPARENT);
+    GADGET* button = createButton(&handle, 28, 444, 40, 24, "");
+    disableGadget(button);
+    // (0xFF × 168 + 0x45 × 87 + 127) / 255 = 0xC0, (0x00 × 168 + 0x45 × 87 + 127) / 255 = 0x18.
+    EXPECT_EQ(getPixel(40, 446), 0xFFC018C0u);
+    hideGadget(button);
+    EXPECT_EQ(getPixel(40, 446), TRANSPARENT);
+}
+
 TEST_F(ButtonTest, DisabledBlendsTheBackgroundOverTheButton) {
     platform::fillBox(0, 0, 383, 479, 0x0080C0);
     GADGET* button = createButton(&handle, 28, 444, 40, 24, "");
