@@ -7,6 +7,7 @@ Usage: game_e2e.py <discgame> <statusprobe>
 
 import array
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -142,6 +143,16 @@ class Game(unittest.TestCase):
         x, y = hole(column, row)
         return self.wait_until(lambda s: s.get(x, y) == colour, timeout=timeout)
 
+    def files(self):
+        """Every path below the working folder, with its size and modification time."""
+        found = {}
+        for root, dirs, names in os.walk(self.folder.name):
+            for name in dirs + names:
+                path = os.path.join(root, name)
+                info = os.stat(path)
+                found[os.path.relpath(path, self.folder.name)] = (info.st_size, info.st_mtime_ns)
+        return found
+
     def discs(self, shot):
         return sorted((c, r, shot.get(*hole(c, r))) for c in range(1, 8) for r in range(1, 7)
                       if shot.get(*hole(c, r)) != HOLE)
@@ -239,9 +250,11 @@ class Game(unittest.TestCase):
         self.app.close_request()
         self.assertEqual(self.app.wait_exit(timeout=1.0), 0)
         self.assertEqual(self.app.stdout(), "Error: Can't load language file for default\n")
+        self.assertEqual(self.app.stderr(), "")
 
     def test_close_request_ends_the_process_with_code_zero_within_a_second(self):
         self.start()
+        files = self.files()
         self.click(4)
         self.wait_disc(4, 1, WHITE)
         began = time.monotonic()
@@ -249,6 +262,31 @@ class Game(unittest.TestCase):
         self.assertEqual(self.app.wait_exit(timeout=1.0), 0)
         self.assertLess(time.monotonic() - began, 1.0)
         self.assertEqual(self.app.stdout(), "")
+        self.assertEqual(self.app.stderr(), "")
+        self.assertEqual(self.files(), files, "the game writes no files")
+
+    def test_both_engines_are_bound_at_load_time_from_the_program_folder(self):
+        # A copy of the program starts beside copies of both engine libraries, wherever that
+        # folder lies, and does not start at all when either is missing, whatever the
+        # settings say (here none: two people, who need no engine).
+        built = os.path.dirname(DISCGAME)
+        libraries = ["libengine.so", "libveleng.so"]
+        for missing in [None] + libraries:
+            with self.subTest(missing=missing), tempfile.TemporaryDirectory() as bin_folder:
+                program = shutil.copy(DISCGAME, bin_folder)
+                for library in libraries:
+                    if library != missing:
+                        shutil.copy(os.path.join(built, library), bin_folder)
+                if missing is None:
+                    self.app = self.session.start([program], cwd=self.folder.name)
+                    self.app.wait_window()
+                    self.app.close_request()
+                    self.assertEqual(self.app.wait_exit(timeout=2.0), 0)
+                    continue
+                done = subprocess.run([program], cwd=self.folder.name, env=self.session.env,
+                                      capture_output=True, text=True, timeout=10)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn(missing, done.stderr)
 
     def test_a_lost_x_server_ends_the_process_within_a_second(self):
         # An X server of its own, since this test takes it away while the game waits.
