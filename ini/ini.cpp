@@ -262,7 +262,8 @@ void STRINGLIST::split(std::string_view separator, std::string_view text) {
 
 std::int32_t STRINGLIST::loadFromFile(std::string_view fileName) {
     clear();
-    if (fileName.empty()) {
+    // Only a plain file is read: a pipe or a device of that name would block or never end.
+    if (!platform::fileExists(fileName)) {
         return INI_FALSE;
     }
     try {

@@ -53,7 +53,8 @@ public:
     // Index of an equal entry or NOT_FOUND: the first from index 0, compared as
     // caseSensitive says, or a binary search while the list is sorted ascending.
     std::int32_t find(std::string_view text) const;
-    // Replaces the entries by the non-empty lines of the file; on failure the list is empty.
+    // Replaces the entries by the non-empty lines of a plain file; on failure (no such plain
+    // file, or it cannot be read) the list is empty.
     std::int32_t loadFromFile(std::string_view fileName);
 
     // Index arguments outside the stated ranges are refused, never followed.

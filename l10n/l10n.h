@@ -23,7 +23,8 @@ using TextTable = std::vector<TextEntry>;
 
 // Reads folder + prefix + code + extension; a folder not ending in "/" or "\" gets a "/". A
 // "\" anywhere in the name separates folders. Lines end at LF or CR LF; a lone CR belongs to
-// the line. 0 when read, 1 when the file cannot be read (the table is then unchanged).
+// the line. 0 when read, 1 when there is no plain file of that name or it cannot be read (the
+// table is then unchanged).
 std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::string_view folder,
                               std::string_view prefix, std::string_view extension);
 

@@ -3,6 +3,7 @@
 #include "ini/tests/tempfolder.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,6 +183,12 @@ TEST_F(IniLookup, LoadFromFileReplacesEntriesAndClearsOnFailure) {
     list.append("old");
     EXPECT_EQ(list.loadFromFile(""), 0);
     EXPECT_EQ(list.count(), 0);
+    // A pipe without a writer would block the reader for ever.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    list.append("old");
+    EXPECT_EQ(list.loadFromFile(path("pipe")), 0);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(INIFILE(path("pipe")).fileExisted(), 0);
 }
 
 // Files that no person would write: each must open without harm and answer sensibly.

@@ -3,6 +3,7 @@
 #include "l10n/l10n.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +117,9 @@ TEST_F(LanguageFile, MissingOrUnreadableFiles) {
     EXPECT_EQ(loadLanguageFile(table, "it", folder.string(), "Language_", ".properties"), 1);
     EXPECT_EQ(loadLanguageFile(table, "xx", folder.string(), "Language_", ".properties"), 1);
     EXPECT_EQ(loadLanguageFile(table, "mem", "/proc/self", "", ""), 1);
+    // A pipe without a writer would block the reader for ever.
+    ASSERT_EQ(::mkfifo((folder / "Language_pipe.properties").c_str(), 0600), 0);
+    EXPECT_EQ(loadLanguageFile(table, "pipe", folder.string(), "Language_", ".properties"), 1);
     EXPECT_TRUE(table.empty());
     EXPECT_EQ(lookupText(table, "s1"), "<s1>");
     EXPECT_EQ(lookupText(table, "s1", {"x"}), "<s1>");
