@@ -1,8 +1,9 @@
 // A real SDL2 window for the end-to-end test platform/tests/e2e/sdl_window_e2e.py, which runs
 // it under Xvfb and drives it with real X pointer and key events.
 //
-// At start it paints a known picture (primitives, text, a blended image and a cairo disc
-// drawn over pixels()), presents it once right after opening - before the X server has mapped
+// At start it paints a known picture (the game's board - bars, board grey, 42 holes and two
+// discs drawn with cairo over pixels() - and over it primitives, text and a blended image),
+// presents it once right after opening - before the X server has mapped
 // the window, so the picture only reaches the screen if the backend presents again when the
 // window is exposed - and writes the framebuffer to $DISC_PROBE_DIR/frame-a.ppm. Then it polls
 // like the game does (pointer, key, 1 ms sleep) and reports every change on stdout:
@@ -22,10 +23,36 @@
 
 namespace {
 
+// A disc of `color` on its 41 x 41 square of board grey, centred on the cell (column, row), the
+// way the game's board view paints a cell.
+void paintCell(cairo_t* context, int column, int row, platform::Color color) {
+    const int x = 48 * column;
+    const int y = 432 - 48 * row;
+    platform::fillBox(x - 20, y - 20, x + 20, y + 20, 0x404040);
+    cairo_surface_mark_dirty(cairo_get_target(context));
+    cairo_set_source_rgb(context, (color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0,
+                         (color & 0xFF) / 255.0);
+    cairo_arc(context, x, y, 20, 0.0, 6.283185308);
+    cairo_fill(context);
+    cairo_surface_flush(cairo_get_target(context));
+}
+
 void paintPictureA(cairo_t* context) {
     platform::setDefaultColors(0xE0E0E0, 0x202020);
     platform::clearWindow();
-    platform::fillBox(0, 0, 383, 48, 0x101010);
+    // The board: grey everywhere, the two dark bars, the holes, a white and a black disc.
+    cairo_set_source_rgb(context, 64 / 255.0, 64 / 255.0, 64 / 255.0);
+    cairo_paint(context);
+    cairo_surface_flush(cairo_get_target(context));
+    platform::fillBox(0, 0, 384, 48, 0x101010);
+    platform::fillBox(0, 432, 384, 480, 0x101010);
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 1; row <= 6; ++row) {
+            paintCell(context, column, row, 0x505050);
+        }
+    }
+    paintCell(context, 2, 1, 0xB0B0B0);
+    paintCell(context, 4, 1, 0x101010);
     platform::drawBox(10, 60, 120, 140, 0xFF0000);
     platform::drawLine(10, 150, 370, 200, 0x00FF00);
     platform::drawLine(370, 150, 10, 300, 0x0000FF);
@@ -40,10 +67,6 @@ void paintPictureA(cairo_t* context) {
         }
     }
     platform::blendImage(*image, 300, 90, 168);
-    // A disc as the board view paints one: over the framebuffer's own pixels.
-    cairo_set_source_rgb(context, 176 / 255.0, 176 / 255.0, 176 / 255.0);
-    cairo_arc(context, 96, 384, 20, 0.0, 6.283185308);
-    cairo_fill(context);
     platform::invalidate();
 }
 

@@ -64,10 +64,13 @@ class SdlWindow(unittest.TestCase):
         self.assertEqual((self.app.width, self.app.height), (384, 480))
         self.assertScreenShows(expected)
         shot = self.app.screenshot()
-        self.assertEqual(shot.get(0, 0), 0x101010)          # bar
+        self.assertEqual(shot.get(0, 0), 0x101010)          # top bar
+        self.assertEqual(shot.get(383, 479), 0x101010)      # bottom bar
         self.assertEqual(shot.get(10, 60), 0xFF0000)        # box corner
-        self.assertEqual(shot.get(96, 384), 0xB0B0B0)       # cairo disc centre
-        self.assertEqual(shot.get(200, 300), 0x202020)      # cleared background
+        self.assertEqual(shot.get(96, 384), 0xB0B0B0)       # white disc centre
+        self.assertEqual(shot.get(192, 384), 0x101010)      # black disc centre
+        self.assertEqual(shot.get(336, 144), 0x505050)      # hole centre
+        self.assertEqual(shot.get(216, 312), 0x404040)      # board grey between holes
 
     def test_picture_comes_back_after_the_window_is_mapped_again(self):
         expected = self.frame("frame-a.ppm")
