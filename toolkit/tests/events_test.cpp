@@ -225,7 +225,11 @@ TEST_F(EventsTest, CloseButtonWithoutCloseHandlingIsAnOrdinaryKey) {
 TEST_F(EventsTest, WaitMinusOneMakesOnePassWithoutSleeping) {
     GADGET* gadget = addGadget(0, 0, 10, 10);
     handle.pressed = gadget;
-    EXPECT_EQ(pass(gadget), Codes{EVENT_IDLE});
+    // With the input settled nothing changes, so only the wait mode can end the call: one
+    // dispatch, no sleep.
+    pollInput(0);
+    pollEvents(&handle, -1, 0);
+    EXPECT_EQ(records[gadget].codes, Codes{EVENT_IDLE});
     EXPECT_EQ(headless::sleepCount(), 0);
     EXPECT_EQ(headless::clockMs(), 0u);
 }
