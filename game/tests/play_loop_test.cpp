@@ -153,6 +153,43 @@ TEST_F(PlayLoopTest, OwnEngineAsWhiteMovesWhenTheFirstPollReturns) {
     EXPECT_EQ(runGame(), 0);
 }
 
+TEST_F(PlayLoopTest, AfterTheEngineWonTheNewGameClickIsFollowedByItsFirstMove) {
+    writeGameFiles(folder, "engine", "human");
+    // Black plays a weak line (4 5 1 1: the own engine completes 1 2 3 4 on the bottom row);
+    // then no engine moves while the game is over, and the click that starts a new game
+    // brings white's opening in the same turn.
+    auto won = std::make_shared<bool>(false);
+    for (int column : {4, 5, 1, 1, 6, 6}) {
+        backend.steps.push_back([won, column](ScriptedBackend& b) {
+            *won = *won || statusShows(TEXT_WHITE_WINS);
+            b.mouse.x = *won ? 10 : buttonX(column);
+            b.mouse.y = *won ? 10 : BUTTON_Y;
+            b.mouse.buttons = *won ? 0 : 1;
+        });
+        backend.steps.push_back([](ScriptedBackend& b) { b.mouse.buttons = 0; });
+    }
+    auto atEnd = std::make_shared<Discs>();
+    addCheck(backend, [won, atEnd] {
+        ASSERT_TRUE(*won) << "the engine wins against black's weak line";
+        *atEnd = countDiscs();
+        EXPECT_EQ(atEnd->white, atEnd->black + 1);
+    });
+    addMove(backend, 20, 20);
+    addCheck(backend, [atEnd] {
+        EXPECT_EQ(countDiscs().white, atEnd->white) << "no engine move after the win";
+        EXPECT_TRUE(statusShows(TEXT_WHITE_WINS));
+    });
+    addClick(backend, 7);
+    addCheck(backend, [] {
+        const Discs discs = countDiscs();
+        EXPECT_EQ(discs.white, 1) << "the engine opens the new game at once";
+        EXPECT_EQ(discs.black, 0);
+        EXPECT_EQ(rgb(holeX(7), holeY(1)), HOLE) << "the click itself dropped nothing";
+        EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE));
+    });
+    EXPECT_EQ(runGame(), 0);
+}
+
 TEST_F(PlayLoopTest, TwoEnginesAdvanceOneMovePerInputAndStopAtTheEnd) {
     writeGameFiles(folder, "engine", "engine");
     auto last = std::make_shared<int>(0);
