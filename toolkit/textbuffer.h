@@ -11,7 +11,10 @@
 //
 // Invariants: the buffer is empty exactly when firstLine is null, and then lastLine and
 // currentLine are null too; otherwise currentLine is one of its lines and 1 <= column <=
-// length of the current line + 1. Columns count from 1, line numbers from 1; 0 means none.
+// length of the current line + 1, except after an empty text was inserted at the end of a line
+// (the cursor still moves one column); the editing steps and the left and right moves take such
+// a column as the line's end.
+// Columns count from 1, line numbers from 1; 0 means none.
 // maxLength is the longest line stored (by insert, set or append) since the last clear; joins,
 // splits and deletions leave it alone, so it may exceed every present line.
 //

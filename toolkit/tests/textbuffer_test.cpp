@@ -70,6 +70,21 @@ TEST(TextBuffer, TypingAndNewLines) {
     EXPECT_EQ(cursor(tb), std::make_pair(2, 2));
 }
 
+// An empty text still moves the cursor one column, past the end of the line; the next steps
+// take that column as the end.
+TEST(TextBuffer, AnEmptyInsertMovesTheCursorPastTheEnd) {
+    TEXTOBJECT tb;
+    textInsert(&tb, "");
+    EXPECT_EQ(cursor(tb), std::make_pair(1, 2));
+    textInsert(&tb, "x");
+    EXPECT_EQ(textGetLine(&tb, 1), "x");
+    EXPECT_EQ(cursor(tb), std::make_pair(1, 2));
+    textInsert(&tb, "");
+    textBackspace(&tb);
+    EXPECT_EQ(textGetLine(&tb, 1), "");
+    EXPECT_EQ(cursor(tb), std::make_pair(1, 1));
+}
+
 TEST(TextBuffer, NewLineSplitsAtTheCursor) {
     const struct {
         int column;
