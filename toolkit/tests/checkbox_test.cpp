@@ -86,7 +86,8 @@ TEST_F(CheckBoxTest, SquareMarkAndCaptionOffsetsForEveryFontHeight) {
         int boxOffset;
         int textOffset;
     };
-    constexpr std::array CASES{Case{60, 0, 2}, Case{34, 1, 0}, Case{30, 2, 0}};
+    // Without a usable font (70 rows) the box is 0 high and the square sits 6 pixels up-left.
+    constexpr std::array CASES{Case{60, 0, 2}, Case{34, 1, 0}, Case{30, 2, 0}, Case{70, -6, 0}};
     for (const Case& c : CASES) {
         for (const std::int32_t value : {0, 1}) {
             openWithRows(c.rows);
