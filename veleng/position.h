@@ -107,6 +107,8 @@ public:
         Position p;
         p.current = own;
         p.mask = occupied;
+        p.mirrorCurrent = mirrorBits(own);
+        p.mirrorMask = mirrorBits(occupied);
         p.count = count;
         return p;
     }
@@ -116,9 +118,12 @@ public:
     // Precondition: canPlay(col).
     void play(int col) { playBit((mask + bottomBit(col)) & columnBits(col)); }
 
+    // Precondition: `move` is the one bit of a cell that can be played.
     void playBit(Bits move) {
         current ^= mask;
         mask |= move;
+        mirrorCurrent ^= mirrorMask;
+        mirrorMask |= mirrorMove(move);
         ++count;
     }
 
@@ -138,9 +143,13 @@ public:
 
     // Unique for each position: in every column the bit above the top disc is set as well.
     Bits key() const { return current + mask + BOTTOM_MASK; }
+    // The smaller of the key and the mirror image's key. Within a column the sum of a key
+    // never carries into the next group, so the mirror image's key is the sum of the mirrored
+    // parts, which play() keeps up to date at the cost of a few instructions (the search
+    // asks for this key at every node and for each child).
     Bits symmetricKey() const {
         Bits k = key();
-        Bits m = mirrorBits(k);
+        Bits m = mirrorCurrent + mirrorMask + BOTTOM_MASK;
         return m < k ? m : k;
     }
 
@@ -166,8 +175,21 @@ public:
     int threatCount(Bits move) const { return std::popcount(winningCells(current | move, mask)); }
 
 private:
+    // The same cell in the mirrored column.
+    static Bits mirrorMove(Bits move) { return MIRROR_CELL[std::countr_zero(move)]; }
+    static constexpr std::array<Bits, WIDTH* GROUP> MIRROR_CELL = [] {
+        std::array<Bits, WIDTH * GROUP> cells{};
+        for (int bit = 0; bit < WIDTH * GROUP; ++bit) {
+            cells[bit] = mirrorBits(Bits{1} << bit);
+        }
+        return cells;
+    }();
+
     Bits current = 0;
     Bits mask = 0;
+    // current and mask of the mirror image
+    Bits mirrorCurrent = 0;
+    Bits mirrorMask = 0;
     int count = 0;
 };
 
