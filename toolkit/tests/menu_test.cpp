@@ -394,5 +394,20 @@ TEST_F(MenuTest, CloseMenusClosesUnhighlightsAndResets) {
     EXPECT_EQ(calls, Log{});
 }
 
+// The destructor frees the menus too, so freeing them before must leave nothing behind that it
+// could free twice (the sanitizer build catches a double free or a leak here).
+TEST_F(MenuTest, FreeMenusLeavesTheHandleWithoutMenus) {
+    openByHolding(FILE_X);
+    setMenuImage(&handle, platform::createImage(4, 4));
+    freeMenus(&handle);
+    EXPECT_EQ(getFirstMenu(&handle), nullptr);
+    EXPECT_EQ(getLastMenu(&handle), nullptr);
+    EXPECT_EQ(handle.openMenu, nullptr);
+    EXPECT_EQ(handle.highlightedMenu, nullptr);
+    EXPECT_EQ(getMenuImage(&handle), nullptr);
+    EXPECT_EQ(step(FILE_X, BAR_Y, true), Log{});
+    EXPECT_EQ(step(FILE_X, BAR_Y, true), Log{});
+}
+
 } // namespace
 } // namespace VESKA
