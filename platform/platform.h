@@ -152,7 +152,8 @@ std::optional<std::string> readFile(std::string_view name);
 // Splits at LF, CR LF and lone CR; a last line without an end is kept; nullopt when unreadable.
 std::optional<std::vector<std::string>> readLines(std::string_view name);
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the
-// target; on any failure the old file is untouched and the result is false.
+// target; on any failure the old file is untouched and the result is false. A target that
+// is no plain file, or that this process may not write, is refused the same way.
 bool writeFileReplacing(std::string_view name, std::string_view content);
 void writeConsoleLine(std::string_view line);
 
