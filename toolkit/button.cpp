@@ -45,11 +45,7 @@ void drawButton(GADGET* gadget) {
     const int h = gadget->h;
     const bool down = gadget->value != 0;
 
-    // Without a mask the background is the window's own picture, and every pixel of it goes
-    // back, even one that happens to be TRANSPARENT's magenta; with a mask, captureBackground
-    // marked the pixels outside the shape, and those must stay as the window shows them.
-    const auto which =
-        gadget->mask ? platform::ImagePixels::skipTransparent : platform::ImagePixels::all;
+    const auto which = backgroundPixels(gadget);
 
     platform::lock();
     if (gadget->status == GADGET_HIDDEN) {

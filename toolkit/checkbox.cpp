@@ -54,11 +54,12 @@ void drawCheckBox(GADGET* gadget) {
     const int textOffset = (gadget->h - theme.fontHeight) / 2;
     const int boxOffset = (gadget->h - SQUARE_SIZE) / 2;
     const bool ticked = gadget->value != 0;
+    const auto which = backgroundPixels(gadget);
 
     platform::lock();
     if (gadget->status == GADGET_HIDDEN) {
         if (gadget->background) {
-            platform::putImage(*gadget->background, x, y);
+            platform::putImage(*gadget->background, x, y, which);
         }
     } else {
         drawCheckSquare(x + boxOffset, y + boxOffset, SQUARE_SIZE, SQUARE_SIZE,
@@ -68,7 +69,7 @@ void drawCheckBox(GADGET* gadget) {
         }
         platform::drawText(x + CAPTION_OFFSET, y + textOffset, gadget->text, theme.textColor);
         if (gadget->status == GADGET_DISABLED && gadget->background) {
-            platform::blendImage(*gadget->background, x, y, theme.disabledOpacity);
+            platform::blendImage(*gadget->background, x, y, theme.disabledOpacity, which);
         }
     }
     platform::unlock();
@@ -96,7 +97,7 @@ void updateCheckBox(GADGET* gadget) {
     assert(gadget && "updateCheckBox needs a gadget");
     // The old look goes first, whatever the status, so a shorter caption leaves nothing behind.
     if (gadget->background) {
-        platform::putImage(*gadget->background, gadget->x, gadget->y);
+        platform::putImage(*gadget->background, gadget->x, gadget->y, backgroundPixels(gadget));
     }
     gadget->w = widthFor(gadget->text);
     captureBackground(gadget);

@@ -145,4 +145,8 @@ void captureBackground(GADGET* gadget) {
     gadget->background = std::move(image);
 }
 
+platform::ImagePixels backgroundPixels(const GADGET* gadget) {
+    return gadget->mask ? platform::ImagePixels::skipTransparent : platform::ImagePixels::all;
+}
+
 } // namespace VESKA

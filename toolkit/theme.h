@@ -87,4 +87,9 @@ void drawShadedPanel(int x, int y, int w, int h, Color color, bool down);
 
 void captureBackground(GADGET* gadget);
 
+// Which pixels of the saved background go back when a gadget is hidden or greyed: without a
+// mask every pixel, as the window showed it (magenta included); with a mask, the pixels that
+// captureBackground marked outside the shape stay as the window shows them now.
+platform::ImagePixels backgroundPixels(const GADGET* gadget);
+
 } // namespace VESKA

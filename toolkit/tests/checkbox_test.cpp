@@ -239,5 +239,28 @@ TEST_F(CheckBoxTest, HiddenRestoresAndDisabledBlends) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// Window pixels that happen to be TRANSPARENT's magenta are part of the window's picture: a
+// check box puts them back like any others, when its caption changes and when it is hidden.
+TEST_F(CheckBoxTest, MagentaUnderACheckBoxIsPutBack) {
+    platform::fillBox(50, 60, 109, 75, TRANSPARENT);
+    auto allMagenta = [](int left, int right) {
+        for (int y = 60; y <= 75; ++y) {
+            for (int x = left; x <= right; ++x) {
+                if (getPixel(x, y) != TRANSPARENT) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    GADGET* box = createCheckBox(&handle, 50, 60, 1, "Sound");
+    showGadget(box);
+    ASSERT_FALSE(allMagenta(50, 109));
+    setGadgetText(box, "");
+    EXPECT_TRUE(allMagenta(70, 109)) << "the old caption's pixels";
+    hideGadget(box);
+    EXPECT_TRUE(allMagenta(50, 109));
+}
+
 } // namespace
 } // namespace VESKA
