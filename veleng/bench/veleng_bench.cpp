@@ -1,6 +1,7 @@
 // Figures of the perfect-play engine:
-//   AnswerRealGames   every answer of whole games (against a random player, itself and the
-//                     own engine): median and maximum time, answers over 1 s, safety-net cuts
+//   AnswerRealGames   every answer of whole games from the empty board (against a random
+//                     player, itself, and the own engine, also with two random first moves of
+//                     its own): median and maximum time, answers over 1 s, safety-net cuts
 //   SolveEmptyNoBook  the empty position solved exactly from scratch, without the book
 //   Set/<name>        the position sets of bench/sets: time and nodes per position, nodes
 //                     per second, and that every exact score matches the set file
@@ -61,13 +62,16 @@ void reportMemory(benchmark::State& state) {
         static_cast<double>(TranspositionTable::BYTES + 8 * builtInBook().size()) / 1048576.0;
 }
 
-// opponent: 0 random, 1 veleng itself, 2 the own engine
+// opponent: 0 random, 1 veleng itself, 2 the own engine, whose first `randomMoves` moves are
+// random so that its games differ
 void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<double>& ms,
-              std::vector<double>& cpuMs, int& cut) {
+              std::vector<double>& cpuMs, int& cut, int randomMoves = 0) {
     Position p;
     std::string moves;
+    int opponentMoves = 0;
     while (p.moves() < CELLS) {
         bool ours = (p.moves() & 1) == velengSide || opponent == 1;
+        bool randomNow = !ours && opponentMoves++ < randomMoves;
         int col;
         if (ours) {
             ANSWERINFO info;
@@ -77,7 +81,7 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
             cpuMs.push_back((cpuMicros() - c0) / 1e3);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             cut += info.cutShort ? 1 : 0;
-        } else if (opponent == 2) {
+        } else if (opponent == 2 && !randomNow) {
             StringRecord r{moves.data(), static_cast<std::uint32_t>(moves.size()), 0};
             col = ownEngine()(&r);
         } else {
@@ -101,13 +105,16 @@ void AnswerRealGames(benchmark::State& state) {
     int cut = 0;
     for (auto _ : state) {
         std::mt19937 rng(2024);
-        for (int g = 0; g < 20; ++g) {
+        for (int g = 0; g < 40; ++g) {
             playGame(0, g & 1, rng, ms, cpuMs, cut);
         }
         playGame(1, 0, rng, ms, cpuMs, cut);
         if (ownEngine()) {
             playGame(2, 0, rng, ms, cpuMs, cut);
             playGame(2, 1, rng, ms, cpuMs, cut);
+            for (int g = 0; g < 40; ++g) {
+                playGame(2, g & 1, rng, ms, cpuMs, cut, 2);
+            }
         }
     }
     std::sort(ms.begin(), ms.end());
@@ -119,7 +126,7 @@ void AnswerRealGames(benchmark::State& state) {
     state.counters["over_1s"] =
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000; }));
     state.counters["cut_short"] = cut;
-    state.counters["own_engine_games"] = ownEngine() ? 2 : 0;
+    state.counters["own_engine_games"] = ownEngine() ? 42 : 0;
     reportMemory(state);
 }
 

@@ -421,16 +421,19 @@ TEST(VelengBook, MirrorImagesUseTheirOwnCentreOrder) {
     EXPECT_EQ(mirrorColumns(cols), cols);
 }
 
-// Entries of the built-in book against live solving. Only entries with enough moves played
-// solve within a test's time; the shallow ones are checked by regenerating the book.
+// Entries of the built-in book against live solving. Only the deepest entries solve within a
+// test's time (also in a sanitizer build); the shallow ones are checked by regenerating the
+// book.
 TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
     constexpr int CHEAP_FROM_MOVES = 6;
+    constexpr int ATTEMPTS = 10;
     const Book& book = builtInBook();
+    const int from = std::max(CHEAP_FROM_MOVES, book.maxMoves());
     std::vector<std::uint64_t> cheap;
     for (std::uint64_t e : book.raw()) {
         Position p;
         ASSERT_TRUE(positionOfKey(e >> 8, p));
-        if (p.moves() >= CHEAP_FROM_MOVES) {
+        if (p.moves() >= from) {
             cheap.push_back(e);
         }
     }
@@ -441,19 +444,16 @@ TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
     std::mt19937 rng(5);
     std::shuffle(cheap.begin(), cheap.end(), rng);
     int checked = 0;
-    for (std::uint64_t e : cheap) {
+    for (int i = 0; i < ATTEMPTS && i < static_cast<int>(cheap.size()) && checked < 3; ++i) {
         Position p;
-        positionOfKey(e >> 8, p);
+        positionOfKey(cheap[i] >> 8, p);
         Solver& s = sharedSolver();
         s.setDeadline(Clock::now() + std::chrono::seconds(10));
         CHOICE c = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
         s.clearDeadline();
-        if (!c.exact) {
-            continue;
-        }
-        EXPECT_EQ(c.bestColumns, e & 0xFF) << "entry " << std::hex << e;
-        if (++checked == 3) {
-            break;
+        if (c.exact) {
+            EXPECT_EQ(c.bestColumns, cheap[i] & 0xFF) << "entry " << std::hex << cheap[i];
+            ++checked;
         }
     }
     EXPECT_GT(checked, 0);
