@@ -44,9 +44,9 @@ private:
     int size = 0;
 };
 
-// Measured on random positions of 8 to 12 moves: probing the children's entries from here
-// on costs more time than it saves.
-constexpr int ETC_BEFORE_MOVES = 32;
+// Measured on random positions of 4 to 10 moves, with the children's buckets prefetched:
+// probing the children's entries from here on costs more time than it saves.
+constexpr int ETC_BEFORE_MOVES = 24;
 
 } // namespace
 
@@ -122,6 +122,19 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         }
     }
 
+    // Nearly every probe of the table misses the cache. The children's buckets are loaded
+    // while this position's own probe waits, so that the probes of the cutoff test below,
+    // and the first child's own probe, find them.
+    Bits childKeys[WIDTH];
+    for (int col = 0; col < WIDTH; ++col) {
+        if (Bits move = next & columnBits(col)) {
+            Position child = p;
+            child.playBit(move);
+            childKeys[col] = child.symmetricKey();
+            table.prefetch(childKeys[col]);
+        }
+    }
+
     Bits ownKey = p.key();
     Bits key = p.symmetricKey();
     bool mirrored = key != ownKey;
@@ -157,10 +170,8 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     // than the subtrees they save.
     if (p.moves() < ETC_BEFORE_MOVES) {
         for (int col : CENTRE_ORDER) {
-            if (Bits move = next & columnBits(col)) {
-                Position child = p;
-                child.playBit(move);
-                int v = table.get(child.symmetricKey()) & 0xFF;
+            if (next & columnBits(col)) {
+                int v = table.get(childKeys[col]) & 0xFF;
                 if (v != 0 && v <= BOUND_SPAN && -(v + MIN_SCORE - 1) >= beta) {
                     int score = -(v + MIN_SCORE - 1);
                     table.put(key, lowerValue(score, mirrored ? WIDTH - 1 - col : col),

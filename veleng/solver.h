@@ -61,6 +61,9 @@ public:
         }
         return b.keys[1] == k ? b.values[1] & MOVE_AND_BOUND : 0;
     }
+    // Starts loading the bucket of `key`, so that a get() or put() soon after finds it in
+    // the cache.
+    void prefetch(Bits key) const { __builtin_prefetch(&buckets[key % BUCKETS]); }
     // `value` holds bound and move only; `work` is the number of nodes its search took.
     void put(Bits key, std::uint16_t value, std::uint64_t work) {
         BUCKET& b = buckets[key % BUCKETS];
