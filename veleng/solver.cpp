@@ -224,8 +224,10 @@ int Solver::solve(const Position& p) {
     int hi = (CELLS + 1 - p.moves()) / 2;
     proof = {lo, hi, -1};
     // Null-window probes narrow [lo, hi]: first the sign of the score (win, or not; then
-    // draw, or loss), after it probes near the known end, where early positions have their
-    // scores, halving the rest of the range for late positions.
+    // draw, or loss). After it the first probe asks for the score next to the known end,
+    // where early positions have theirs (the empty board's win is proved exact by one more
+    // probe), and the later ones quarter the rest of the range for late positions.
+    bool nextToTheEnd = true;
     while (lo < hi) {
         int med;
         if (lo <= 0 && hi > 0) {
@@ -233,9 +235,11 @@ int Solver::solve(const Position& p) {
         } else if (lo < 0 && hi == 0) {
             med = -1;
         } else if (lo >= 0) {
-            med = lo + (hi - lo) / 4;
+            med = nextToTheEnd ? lo : lo + (hi - lo) / 4;
+            nextToTheEnd = false;
         } else {
-            med = hi - 1 - (hi - lo) / 4;
+            med = nextToTheEnd ? hi - 1 : hi - 1 - (hi - lo) / 4;
+            nextToTheEnd = false;
         }
         int r = negamax(p, med, med + 1);
         if (aborted_) {
