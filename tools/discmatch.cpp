@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     std::string openingsFile;
     bool bothWays = true;
     unsigned seed = 1;
-    std::vector<std::string> specs;
+    std::vector<std::string> engineArgs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -220,14 +220,14 @@ int main(int argc, char** argv) {
         } else if (a.rfind("--", 0) == 0) {
             return usage();
         } else {
-            specs.push_back(a);
+            engineArgs.push_back(a);
         }
     }
-    if (specs.size() != 2 || depth < 0 || depth > 8) {
+    if (engineArgs.size() != 2 || depth < 0 || depth > 8) {
         return usage();
     }
     Engine a, b;
-    if (!openEngine(specs[0], a) || !openEngine(specs[1], b)) {
+    if (!openEngine(engineArgs[0], a) || !openEngine(engineArgs[1], b)) {
         return 1;
     }
 
