@@ -72,13 +72,13 @@ std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::stri
     path += code;
     path += extension;
 
-    // Built aside and swapped in, so that a file too large for memory leaves the table as it
-    // was.
     // Only a plain file is read: a pipe or a device of that name would block start-up or feed
     // it without end.
     if (!platform::fileExists(path)) {
         return 1;
     }
+    // Built aside and swapped in, so that a file too large for memory leaves the table as it
+    // was.
     try {
         const std::optional<std::string> content = platform::readFile(path);
         if (!content) {
