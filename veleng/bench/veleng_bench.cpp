@@ -62,10 +62,14 @@ void reportMemory(benchmark::State& state) {
         static_cast<double>(TranspositionTable::BYTES + 8 * builtInBook().size()) / 1048576.0;
 }
 
+// Games played so far against each opponent.
+int gamesAgainst[3] = {};
+
 // opponent: 0 random, 1 veleng itself, 2 the own engine, whose first `randomMoves` moves are
 // random so that its games differ
 void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<double>& ms,
               std::vector<double>& cpuMs, int& cut, int randomMoves = 0) {
+    ++gamesAgainst[opponent];
     Position p;
     std::string moves;
     int opponentMoves = 0;
@@ -126,7 +130,7 @@ void AnswerRealGames(benchmark::State& state) {
     state.counters["over_1s"] =
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000; }));
     state.counters["cut_short"] = cut;
-    state.counters["own_engine_games"] = ownEngine() ? 42 : 0;
+    state.counters["own_engine_games"] = gamesAgainst[2];
     reportMemory(state);
 }
 
