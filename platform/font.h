@@ -1,15 +1,17 @@
-// The bitmap font: 8-pixel-wide glyphs of code page 437 in the heights 8, 14 and 16, one byte
-// per row, the leftmost pixel in the high bit. The tables are generated at build time from
+// The bitmap font: glyphs of code page 437 in the heights 8, 14 and 16, one byte per row, the
+// leftmost pixel in the high bit. The tables are generated at build time from
 // Debian's fonts (platform/fontgen); this header is private to the platform module and its
 // tests.
 #pragma once
+
+#include "platform/platform.h"
 
 #include <array>
 #include <cstdint>
 
 namespace platform::font {
 
-inline constexpr int GLYPH_WIDTH = 8;
+static_assert(GLYPH_WIDTH == 8, "a glyph row is one byte");
 
 extern const std::array<std::uint8_t, 256 * 8> GLYPHS_8X8;
 extern const std::array<std::uint8_t, 256 * 14> GLYPHS_8X14;

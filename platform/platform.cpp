@@ -130,7 +130,7 @@ bool openWindow(int width, int height) {
     }
     s.width = width;
     s.height = height;
-    s.columns = width / font::GLYPH_WIDTH;
+    s.columns = width / GLYPH_WIDTH;
     s.rows = std::max(height / 16, 1);
     s.lockDepth = 0;
     if (!s.backend->open(width, height)) {
@@ -364,18 +364,18 @@ void drawText(int x, int y, std::string_view cp437Text, Color color) {
         if (penX >= s.width) {
             break;
         }
-        if (penX + font::GLYPH_WIDTH > 0) {
+        if (penX + GLYPH_WIDTH > 0) {
             const std::uint8_t* rows = font::glyphRows(height, static_cast<unsigned char>(c));
             for (int row = 0; row < height; ++row) {
                 const std::uint8_t bits = rows[row];
-                for (int column = 0; column < font::GLYPH_WIDTH; ++column) {
+                for (int column = 0; column < GLYPH_WIDTH; ++column) {
                     if ((bits & (0x80 >> column)) != 0) {
                         setPixel(static_cast<int>(penX) + column, y + row, color);
                     }
                 }
             }
         }
-        penX += font::GLYPH_WIDTH;
+        penX += GLYPH_WIDTH;
     }
 }
 

@@ -77,6 +77,7 @@ void setTextGrid(int columns, int rows);
 int textColumns();
 int textRows();
 int glyphHeight(); // 0 when the cell is smaller than 8 pixels
+inline constexpr int GLYPH_WIDTH = 8; // every glyph of every height
 
 std::uint32_t* pixels();
 int strideBytes();

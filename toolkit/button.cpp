@@ -1,70 +1,33 @@
 #include "toolkit/button.h"
 
 #include "toolkit/events.h"
-#include "toolkit/theme.h"
+#include "toolkit/internal.h"
 
 #include <cassert>
-#include <string>
 
 namespace VESKA {
 namespace {
 
-// Rounds down for negative quotients too, so a caption wider than its button starts left of it.
-int floorDiv2(int value) {
-    return value >= 0 ? value / 2 : -((1 - value) / 2);
+void paintButtonFace(const GADGET& gadget) {
+    const bool down = gadget.value != 0;
+    drawButtonFrame(gadget.x, gadget.y, gadget.w, gadget.h, down);
+    drawShadedPanel(gadget.x + 1, gadget.y + 1, gadget.w - 2, gadget.h - 2, theme.buttonFaceColor,
+                    down);
+    if (!gadget.text.empty()) {
+        platform::drawText(gadget.x + floorHalf(gadget.w - textWidth(gadget.text)),
+                           gadget.y + floorHalf(gadget.h - theme.fontHeight), gadget.text,
+                           theme.buttonTextColor);
+    }
 }
 
 } // namespace
 
 GADGET* createButton(EVENTHANDLE* handle, int x, int y, int w, int h, std::string_view caption) {
-    assert(handle && handle->gadgets && "createButton needs a constructed event handle");
-    auto* gadget = static_cast<GADGET*>(listAppendNew(handle->gadgets, TAG_GADGET));
-    if (!gadget) {
-        return nullptr;
-    }
-    gadget->owner = handle;
-    gadget->value = 0;
-    gadget->status = GADGET_HIDDEN;
-    gadget->x = x;
-    gadget->y = y;
-    gadget->w = w;
-    gadget->h = h;
-    gadget->text = std::string(caption);
-    gadget->draw = drawButton;
-    gadget->handleEvent = buttonEvent;
-    gadget->update = drawButton;
-    captureBackground(gadget);
-    return gadget;
+    return createGadget(handle, {drawButton, buttonEvent, drawButton}, x, y, w, h, 0, caption);
 }
 
 void drawButton(GADGET* gadget) {
-    assert(gadget && "drawButton needs a gadget");
-    const int x = gadget->x;
-    const int y = gadget->y;
-    const int w = gadget->w;
-    const int h = gadget->h;
-    const bool down = gadget->value != 0;
-
-    const auto which = backgroundPixels(gadget);
-
-    platform::lock();
-    if (gadget->status == GADGET_HIDDEN) {
-        if (gadget->background) {
-            platform::putImage(*gadget->background, x, y, which);
-        }
-    } else {
-        drawButtonFrame(x, y, w, h, down);
-        drawShadedPanel(x + 1, y + 1, w - 2, h - 2, theme.buttonFaceColor, down);
-        if (!gadget->text.empty()) {
-            const int textWidth = 8 * static_cast<int>(gadget->text.size());
-            platform::drawText(x + floorDiv2(w - textWidth), y + floorDiv2(h - theme.fontHeight),
-                               gadget->text, theme.buttonTextColor);
-        }
-        if (gadget->status == GADGET_DISABLED && gadget->background) {
-            platform::blendImage(*gadget->background, x, y, theme.disabledOpacity, which);
-        }
-    }
-    platform::unlock();
+    paintGadget(gadget, paintButtonFace);
 }
 
 std::int32_t buttonEvent(GADGET* gadget, std::int32_t code) {

@@ -2,10 +2,9 @@
 
 #include "toolkit/decor.h"
 #include "toolkit/events.h"
-#include "toolkit/theme.h"
+#include "toolkit/internal.h"
 
 #include <cassert>
-#include <string>
 
 namespace VESKA {
 namespace {
@@ -19,60 +18,35 @@ constexpr int SQUARE_SIZE = 12;
 constexpr int CAPTION_OFFSET = 20;
 
 int widthFor(std::string_view caption) {
-    return 8 * static_cast<int>(caption.size()) + CAPTION_OFFSET;
+    return textWidth(caption) + CAPTION_OFFSET;
+}
+
+void paintCheckBoxFace(const GADGET& gadget) {
+    // Truncating division: without a usable font h is 0 and the square sits 6 pixels up-left.
+    const int textOffset = (gadget.h - theme.fontHeight) / 2;
+    const int boxOffset = (gadget.h - SQUARE_SIZE) / 2;
+    const bool ticked = gadget.value != 0;
+    drawCheckSquare(gadget.x + boxOffset, gadget.y + boxOffset, SQUARE_SIZE, SQUARE_SIZE,
+                    theme.buttonFaceColor, ticked);
+    if (ticked) {
+        drawCheckMark(gadget.x + boxOffset + 2, gadget.y + boxOffset + 2, theme.buttonTextColor);
+    }
+    platform::drawText(gadget.x + CAPTION_OFFSET, gadget.y + textOffset, gadget.text,
+                       theme.textColor);
 }
 
 } // namespace
 
 GADGET* createCheckBox(EVENTHANDLE* handle, int x, int y, std::int32_t value,
                        std::string_view caption) {
-    assert(handle && handle->gadgets && "createCheckBox needs a constructed event handle");
-    auto* gadget = static_cast<GADGET*>(listAppendNew(handle->gadgets, TAG_GADGET));
-    if (!gadget) {
-        return nullptr;
-    }
-    gadget->owner = handle;
-    gadget->value = value;
-    gadget->status = GADGET_HIDDEN;
-    gadget->x = x;
-    gadget->y = y;
-    gadget->w = caption.empty() ? 16 : widthFor(caption);
-    gadget->h = theme.fontHeight == 8 ? SQUARE_SIZE : theme.fontHeight;
-    gadget->text = std::string(caption);
-    gadget->draw = drawCheckBox;
-    gadget->handleEvent = checkBoxEvent;
-    gadget->update = updateCheckBox;
-    captureBackground(gadget);
-    return gadget;
+    const int w = caption.empty() ? 16 : widthFor(caption);
+    const int h = theme.fontHeight == 8 ? SQUARE_SIZE : theme.fontHeight;
+    return createGadget(handle, {drawCheckBox, checkBoxEvent, updateCheckBox}, x, y, w, h, value,
+                        caption);
 }
 
 void drawCheckBox(GADGET* gadget) {
-    assert(gadget && "drawCheckBox needs a gadget");
-    const int x = gadget->x;
-    const int y = gadget->y;
-    // Truncating division: without a usable font h is 0 and the square sits 6 pixels up-left.
-    const int textOffset = (gadget->h - theme.fontHeight) / 2;
-    const int boxOffset = (gadget->h - SQUARE_SIZE) / 2;
-    const bool ticked = gadget->value != 0;
-    const auto which = backgroundPixels(gadget);
-
-    platform::lock();
-    if (gadget->status == GADGET_HIDDEN) {
-        if (gadget->background) {
-            platform::putImage(*gadget->background, x, y, which);
-        }
-    } else {
-        drawCheckSquare(x + boxOffset, y + boxOffset, SQUARE_SIZE, SQUARE_SIZE,
-                        theme.buttonFaceColor, ticked);
-        if (ticked) {
-            drawCheckMark(x + boxOffset + 2, y + boxOffset + 2, theme.buttonTextColor);
-        }
-        platform::drawText(x + CAPTION_OFFSET, y + textOffset, gadget->text, theme.textColor);
-        if (gadget->status == GADGET_DISABLED && gadget->background) {
-            platform::blendImage(*gadget->background, x, y, theme.disabledOpacity, which);
-        }
-    }
-    platform::unlock();
+    paintGadget(gadget, paintCheckBoxFace);
 }
 
 std::int32_t checkBoxEvent(GADGET* gadget, std::int32_t code) {

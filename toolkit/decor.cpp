@@ -1,6 +1,7 @@
 #include "toolkit/decor.h"
 
-#include <cmath>
+#include "toolkit/internal.h"
+
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -13,39 +14,6 @@ using platform::setPixel;
 
 std::int32_t depth() {
     return theme.shadeDepth;
-}
-
-// The raised-frame skeleton shared by drawBevel, drawRaisedFrame and drawCheckSquare: top and
-// left in `light`, right and bottom in `dark`, the top-right and bottom-left single pixels in
-// `corner`, drawn in the order top, top-right, right, bottom, bottom-left, left.
-void bevelEdges(int x, int y, int w, int h, Color light, Color dark, Color corner) {
-    const int right = x + w - 1;
-    const int bottom = y + h - 1;
-    drawLine(x, y, right - 1, y, light);
-    setPixel(right, y, corner);
-    drawLine(right, y + 1, right, bottom, dark);
-    drawLine(right - 1, bottom, x + 1, bottom, dark);
-    setPixel(x, bottom, corner);
-    drawLine(x, bottom - 1, x, y + 1, light);
-}
-
-// Rows y+1 .. y+h-2 from `left` to `right`, shaded from `start` downwards by `span` in all.
-// Single precision with a running subtraction, floor per row: the look depends on it.
-void gradientRows(int left, int right, int y, int h, Color base, double start, double span) {
-    if (h <= 2) {
-        return;
-    }
-    float offset = static_cast<float>(start);
-    const float step = static_cast<float>(span) / static_cast<float>(h - 2);
-    for (int row = y + 1; row <= y + h - 2; ++row) {
-        drawLine(left, row, right, row,
-                 shadeColor(base, static_cast<std::int32_t>(std::floor(offset))));
-        offset -= step;
-    }
-}
-
-int floorHalf(int value) {
-    return value >= 0 ? value / 2 : -((1 - value) / 2);
 }
 
 } // namespace
@@ -71,9 +39,8 @@ void drawGroupFrame(int x, int y, int w, int h, std::string_view caption) {
     if (caption.empty()) {
         return;
     }
-    const int n = static_cast<int>(caption.size());
     const int top = y - floorHalf(theme.fontHeight);
-    platform::fillBox(x + 8, top, x + 8 * n + 8, top + theme.fontHeight, face);
+    platform::fillBox(x + 8, top, x + 8 + textWidth(caption), top + theme.fontHeight, face);
     platform::drawText(x + 8, top, caption, theme.textColor);
 }
 
@@ -100,7 +67,8 @@ void drawEtchedLine(int x, int y, int length) {
 void drawHeaderBand(int x, int y, int w, int h, Color c) {
     const std::int32_t half = depthFraction(depth() / 2.0);
     drawLine(x, y, x + w - 1, y, shadeColor(c, half));
-    gradientRows(x, x + w - 1, y, h, c, depth() / 4.0, depth() / 2.0);
+    gradientRows(x, x + w - 1, y, h, c, static_cast<float>(depth() / 4.0),
+                 static_cast<float>(depth() / 2.0));
     drawLine(x, y + h - 1, x + w - 1, y + h - 1, shadeColor(c, -half));
 }
 
@@ -108,7 +76,8 @@ void drawCheckSquare(int x, int y, int w, int h, Color c, bool down) {
     const std::int32_t half = depthFraction(depth() / 2.0);
     const Color base = down ? shadeColor(c, depthFraction(-depth() / 6.0)) : c;
     bevelEdges(x, y, w, h, shadeColor(base, half), shadeColor(base, -half), base);
-    gradientRows(x + 1, x + w - 2, y, h, base, depth() / 6.0, depth() / 3.0);
+    gradientRows(x + 1, x + w - 2, y, h, base, static_cast<float>(depth() / 6.0),
+                 static_cast<float>(depth() / 3.0));
 }
 
 void drawCheckMark(int x, int y, Color c) {

@@ -1,5 +1,6 @@
 #include "toolkit/theme.h"
 
+#include "toolkit/internal.h"
 #include "toolkit/object.h"
 
 #include <algorithm>
@@ -95,35 +96,43 @@ void drawButtonFrame(int x, int y, int w, int h, bool down) {
     platform::drawLine(x, bottom - 1, x, y + 1, dark);
 }
 
-void drawShadedPanel(int x, int y, int w, int h, Color color, bool down) {
-    const std::int32_t depth = theme.shadeDepth;
-    const std::int32_t half = depthFraction(depth / 2.0);
-    const Color base = down ? shadeColor(color, depthFraction(-depth / 6.0)) : color;
-    const Color light = down ? shadeColor(base, -half) : shadeColor(base, half);
-    const Color dark = shadeColor(base, -half);
-    const Color corner = down ? dark : base;
+void bevelEdges(int x, int y, int w, int h, Color light, Color dark, Color corner) {
     const int right = x + w - 1;
     const int bottom = y + h - 1;
-
     platform::drawLine(x, y, right - 1, y, light);
     platform::setPixel(right, y, corner);
     platform::drawLine(right, y + 1, right, bottom, dark);
     platform::drawLine(right - 1, bottom, x + 1, bottom, dark);
     platform::setPixel(x, bottom, corner);
     platform::drawLine(x, bottom - 1, x, y + 1, light);
+}
 
+void gradientRows(int left, int right, int y, int h, Color base, float start, float span) {
     if (h <= 2) {
         return;
     }
-    // Single precision and the running subtraction are part of the look: the row offsets
-    // (21, 18, 14, 11, ... for a 22-pixel panel) come out of exactly this arithmetic.
-    float offset = static_cast<float>(depth) / 6.0f;
-    const float step = static_cast<float>(depth) / 2.0f / static_cast<float>(h - 2);
-    for (int row = y + 1; row <= bottom - 1; ++row) {
-        const Color shade = shadeColor(base, static_cast<std::int32_t>(std::floor(offset)));
-        platform::drawLine(x + 1, row, right - 1, row, shade);
+    float offset = start;
+    const float step = span / static_cast<float>(h - 2);
+    for (int row = y + 1; row <= y + h - 2; ++row) {
+        platform::drawLine(left, row, right, row,
+                           shadeColor(base, static_cast<std::int32_t>(std::floor(offset))));
         offset -= step;
     }
+}
+
+int floorHalf(int value) {
+    return value >= 0 ? value / 2 : -((1 - value) / 2);
+}
+
+void drawShadedPanel(int x, int y, int w, int h, Color color, bool down) {
+    const std::int32_t depth = theme.shadeDepth;
+    const std::int32_t half = depthFraction(depth / 2.0);
+    const Color base = down ? shadeColor(color, depthFraction(-depth / 6.0)) : color;
+    const Color light = down ? shadeColor(base, -half) : shadeColor(base, half);
+    const Color dark = shadeColor(base, -half);
+    bevelEdges(x, y, w, h, light, dark, down ? dark : base);
+    gradientRows(x + 1, x + w - 2, y, h, base, static_cast<float>(depth) / 6.0f,
+                 static_cast<float>(depth) / 2.0f);
 }
 
 void captureBackground(GADGET* gadget) {
