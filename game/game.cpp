@@ -1,10 +1,12 @@
-// Sections: start-up (the fixed order of steps 1 to 18) · the main loop · the end.
+// The program's run. Sections: start-up · the main loop · the end.
 #include "game/game.h"
 
 #include "game/boardview.h"
 #include "game/engines.h"
 #include "game/gamestate.h"
+#include "game/look.h"
 #include "game/settings.h"
+#include "game/statusline.h"
 #include "l10n/l10n.h"
 #include "platform/platform.h"
 #include "toolkit/button.h"
@@ -17,17 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr int WINDOW_WIDTH = 384;
-constexpr int WINDOW_HEIGHT = 480;
-// 384 / 48 by 480 / 30: the grid that makes the font's cell 8 x 16 pixels.
-constexpr int TEXT_COLUMNS = 48;
-constexpr int TEXT_ROWS = 30;
-
-constexpr int BUTTON_LEFT = 28; // column 1; each further column 48 pixels to the right
-constexpr int BUTTON_TOP = 444;
-constexpr int BUTTON_WIDTH = 40;
-constexpr int BUTTON_HEIGHT = 24;
 
 // Code page 437: 0xE1 is the sharp s.
 constexpr std::string_view GERMAN_WHITE_WINS = "Wei\xE1 gewinnt";
@@ -56,14 +47,6 @@ void setToolkitStartValues() {
     VESKA::inputState.closeRequest = 0;
 }
 
-void setGameTheme() {
-    VESKA::theme.customTheme = true;
-    VESKA::theme.faceColor = 0x202020;
-    VESKA::theme.textColor = 0xE0E0E0;
-    VESKA::theme.buttonFaceColor = 0x303030;
-    VESKA::theme.buttonTextColor = VESKA::theme.textColor;
-}
-
 void loadTexts(Program& program) {
     if (loadLanguageFile(program.table, program.language, "properties\\", "Language_",
                          ".properties") == 1) {
@@ -89,8 +72,8 @@ void createButtons(Program& program) {
     }
     for (int column = 1; column <= 7; ++column) {
         program.buttons[static_cast<std::size_t>(column - 1)] =
-            VESKA::createButton(program.handle, BUTTON_LEFT + 48 * (column - 1), BUTTON_TOP,
-                                BUTTON_WIDTH, BUTTON_HEIGHT, "");
+            VESKA::createButton(program.handle, BUTTON_LEFT + BUTTON_SPACING * (column - 1),
+                                BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT, "");
     }
     if (program.buttons.front() != nullptr && program.buttons.back() != nullptr) {
         VESKA::showGadgets(program.buttons.front(), program.buttons.back());
@@ -163,7 +146,7 @@ int runGame() {
     platform::setTextGrid(TEXT_COLUMNS, TEXT_ROWS);
     platform::setTitle(program.title);
     VESKA::initTheme(true);
-    initBoardView(program.view, 48, 20, 0, 48, 0x404040, 0x505050, 0xB0B0B0, 0x101010);
+    initGameBoardView(program.view);
     paintBoard(program.view);
     createButtons(program);
     resetGame(program.game);

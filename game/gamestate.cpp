@@ -1,8 +1,6 @@
 #include "game/gamestate.h"
 
-#include "toolkit/theme.h"
-
-#include <algorithm>
+#include "game/statusline.h"
 
 namespace {
 
@@ -65,16 +63,4 @@ void newGame(GameState& game, BoardView& view, const StatusTexts& texts) {
     paintBoard(view);
     game.gameOver = 0;
     showStatus(texts.whiteToMove);
-}
-
-int statusTextX(std::size_t length) {
-    // A text from a language file may be of any length; beyond this it lies far outside the
-    // window anyway, and the clamp keeps the arithmetic inside int.
-    const long long clamped = static_cast<long long>(std::min<std::size_t>(length, 1u << 24));
-    return static_cast<int>((STATUS_W - GLYPH_WIDTH * clamped) / 2 + STATUS_X);
-}
-
-void showStatus(std::string_view text) {
-    VESKA::drawShadedPanel(STATUS_X, STATUS_Y, STATUS_W, STATUS_H, STATUS_COLOR, true);
-    platform::drawText(statusTextX(text.size()), STATUS_TEXT_Y, text, VESKA::theme.textColor);
 }

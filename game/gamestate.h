@@ -1,6 +1,6 @@
 // The one game the program runs at a time: the position, whose turn it is, the moves played so
-// far and whether the game is over; applying a move, starting a new game and drawing the
-// status line. The main loop decides which column is played and calls these.
+// far and whether the game is over; applying a move and starting a new game, each ending with
+// the status line redrawn. The main loop decides which column is played and calls these.
 #pragma once
 
 #include "board/board.h"
@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 // The status texts, read from the language table once at start-up.
 struct StatusTexts {
@@ -31,15 +30,6 @@ struct GameState {
     std::int32_t gameOver = 0; // -1 once a side has four in a row or the board is full
 };
 
-// Where the status line lies: a pressed panel across the top bar, text 4 pixels below its top.
-inline constexpr int STATUS_X = 24;
-inline constexpr int STATUS_Y = 12;
-inline constexpr int STATUS_W = 336;
-inline constexpr int STATUS_H = 24;
-inline constexpr platform::Color STATUS_COLOR = 0x404040;
-inline constexpr int STATUS_TEXT_Y = 16;
-inline constexpr int GLYPH_WIDTH = 8;
-
 // Sets the record to a new game with white to move without painting anything; the column and
 // the landing row are cleared too.
 void resetGame(GameState& game);
@@ -52,10 +42,3 @@ void playMove(GameState& game, BoardView& view, const StatusTexts& texts);
 // Clears the board, repaints the holes and starts a new game with white to move. Leaves the
 // column and the landing row as they are.
 void newGame(GameState& game, BoardView& view, const StatusTexts& texts);
-
-// Left edge of a status text of `length` bytes centred over the panel; goes below the panel's
-// left edge for texts longer than 42 bytes.
-int statusTextX(std::size_t length);
-
-// Draws the status panel and `text` centred over it in the theme's text colour.
-void showStatus(std::string_view text);

@@ -38,8 +38,8 @@ void paintGadget(GADGET* gadget, void (*paintFace)(const GADGET& gadget)) {
     } else {
         paintFace(*gadget);
         if (gadget->status == GADGET_DISABLED && gadget->background) {
-            platform::blendImage(*gadget->background, gadget->x, gadget->y,
-                                 theme.disabledOpacity, which);
+            platform::blendImage(*gadget->background, gadget->x, gadget->y, theme.disabledOpacity,
+                                 which);
         }
     }
     platform::unlock();

@@ -1,7 +1,7 @@
 // Cost of one frame of the drop animation without its pause: the erase of the previous
 // position, the new disc, and the present of the whole 384 x 480 frame on the headless
 // backend.
-#include "game/boardview.h"
+#include "game/look.h"
 
 #include "platform/headless.h"
 
@@ -11,14 +11,14 @@ namespace {
 
 void dropFrame(benchmark::State& state) {
     platform::headless::install();
-    platform::openWindow(384, 480);
-    platform::setTextGrid(48, 30);
+    platform::openWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
+    platform::setTextGrid(TEXT_COLUMNS, TEXT_ROWS);
     BoardView view;
-    initBoardView(view, 48, 20, 0, 48, 0x404040, 0x505050, 0xB0B0B0, 0x101010);
+    initGameBoardView(view);
     paintBoard(view);
     int row = 6;
     for (auto _ : state) {
-        drawDropFrame(view, 4, row, 0xB0B0B0);
+        drawDropFrame(view, 4, row, WHITE_DISC_COLOR);
         row = row == 1 ? 6 : row - 1;
     }
     destroyBoardView(view);
@@ -28,11 +28,11 @@ BENCHMARK(dropFrame);
 
 void paintOneCell(benchmark::State& state) {
     platform::headless::install();
-    platform::openWindow(384, 480);
+    platform::openWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
     BoardView view;
-    initBoardView(view, 48, 20, 0, 48, 0x404040, 0x505050, 0xB0B0B0, 0x101010);
+    initGameBoardView(view);
     for (auto _ : state) {
-        paintCell(view, 3, 2, 0x101010);
+        paintCell(view, 3, 2, BLACK_DISC_COLOR);
     }
     destroyBoardView(view);
     platform::closeWindow();

@@ -1,6 +1,7 @@
 // The board view's pixels with the game's values: bars, board grey, holes, the square behind
 // each disc, and the frames of the drop animation as they were presented.
 #include "game/boardview.h"
+#include "game/look.h"
 
 #include "gamefixture.h"
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         backend = &installScripted();
         openGameWindow();
-        initBoardView(view, 48, 20, 0, 48, GREY, HOLE, WHITE_DISC, BLACK_DISC);
+        initGameBoardView(view);
     }
     void TearDown() override {
         destroyBoardView(view);

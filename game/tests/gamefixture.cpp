@@ -1,6 +1,7 @@
 #include "gamefixture.h"
 
-#include "game/gamestate.h"
+#include "game/look.h"
+#include "game/statusline.h"
 #include "toolkit/theme.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +70,10 @@ ScriptedBackend& installScripted() {
 }
 
 void openGameWindow() {
-    ASSERT_TRUE(platform::openWindow(384, 480));
-    platform::setTextGrid(48, 30);
+    ASSERT_TRUE(platform::openWindow(WINDOW_WIDTH, WINDOW_HEIGHT));
+    platform::setTextGrid(TEXT_COLUMNS, TEXT_ROWS);
     VESKA::theme = VESKA::Theme{};
-    VESKA::theme.customTheme = true;
-    VESKA::theme.faceColor = 0x202020;
-    VESKA::theme.textColor = 0xE0E0E0;
-    VESKA::theme.buttonFaceColor = 0x303030;
-    VESKA::theme.buttonTextColor = 0xE0E0E0;
+    setGameTheme();
     VESKA::initTheme(true);
 }
 
@@ -139,7 +136,7 @@ bool statusShows(const std::string& text) {
     // its own exact pixel tests, so here it only stands for "this text, drawn the game's way".
     std::vector<platform::Color> saved;
     for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 384; ++x) {
+        for (int x = 0; x < WINDOW_WIDTH; ++x) {
             saved.push_back(platform::getPixel(x, y));
         }
     }

@@ -2,6 +2,7 @@
 // and can keep every presented frame, the game's window and theme, temporary working folders.
 #pragma once
 
+#include "game/look.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -60,19 +61,20 @@ inline std::uint32_t rgb(int x, int y) {
     return platform::getPixel(x, y) & 0xFFFFFF;
 }
 inline std::uint32_t rgb(const Frame& frame, int x, int y) {
-    return frame[static_cast<std::size_t>(y) * 384 + static_cast<std::size_t>(x)] & 0xFFFFFF;
+    return frame[static_cast<std::size_t>(y) * WINDOW_WIDTH + static_cast<std::size_t>(x)] &
+           0xFFFFFF;
 }
 
 // Centre of column `column`'s button and of the hole (column, row) with the game's geometry.
 inline int buttonX(int column) {
-    return 28 + 48 * (column - 1) + 20;
+    return BUTTON_LEFT + BUTTON_SPACING * (column - 1) + BUTTON_WIDTH / 2;
 }
-inline constexpr int BUTTON_Y = 444 + 12;
+inline constexpr int BUTTON_Y = BUTTON_TOP + BUTTON_HEIGHT / 2;
 inline int holeX(int column) {
-    return 48 * column;
+    return CELL_SIZE * column + BOARD_X_OFFSET;
 }
 inline int holeY(int row) {
-    return 432 - 48 * row;
+    return 8 * CELL_SIZE + BOARD_Y_OFFSET - CELL_SIZE * row;
 }
 
 // Script steps for one click on a column button: press over it, then release.

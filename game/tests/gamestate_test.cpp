@@ -1,6 +1,8 @@
 // Playing moves through the game record: board, turn, move string, evaluation order of the
 // status texts, a new game, and the exact pixels of the status line.
 #include "game/gamestate.h"
+#include "game/look.h"
+#include "game/statusline.h"
 
 #include "gamefixture.h"
 #include "toolkit/theme.h"
@@ -26,7 +28,7 @@ protected:
     void SetUp() override {
         installScripted();
         openGameWindow();
-        initBoardView(view, 48, 20, 0, 48, 0x404040, 0x505050, 0xB0B0B0, 0x101010);
+        initGameBoardView(view);
         paintBoard(view);
         resetGame(game);
         showStatus(TEXTS.whiteToMove);

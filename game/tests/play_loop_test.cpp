@@ -60,8 +60,8 @@ TEST_F(PlayLoopTest, StartScreenShowsBoardButtonsAndWhiteToMove) {
                 EXPECT_EQ(rgb(holeX(column), holeY(row)), HOLE);
             }
             // An up button: black frame, top gradient row 0x45, bottom row 0x08.
-            const int left = 28 + 48 * (column - 1);
-            EXPECT_EQ(rgb(left, 444), 0x000000u);
+            const int left = BUTTON_LEFT + BUTTON_SPACING * (column - 1);
+            EXPECT_EQ(rgb(left, BUTTON_TOP), 0x000000u);
             EXPECT_EQ(rgb(left + 20, 446), 0x454545u);
             EXPECT_EQ(rgb(left + 20, 465), 0x080808u);
             EXPECT_EQ(rgb(left - 1, 450), 0x101010u) << "the bar around the button";
