@@ -108,11 +108,13 @@ constexpr bool lineTableIsSound() {
     int32_t perLength[8] = {};
     for (const BoardLine& line : LINE_TABLE) {
         const int32_t length = lineLength(line);
-        if (length < 4 || length > 7)
+        if (length < 4 || length > 7) {
             return false;
+        }
         if (line.startColumn + (length - 1) * line.columnStep != line.endColumn ||
-            line.startRow + (length - 1) * line.rowStep != line.endRow)
+            line.startRow + (length - 1) * line.rowStep != line.endRow) {
             return false;
+        }
         ++perLength[length];
     }
     // 6 rows of 7; 7 columns and 4 diagonals of 6; 4 diagonals each of 5 and of 4.
@@ -131,18 +133,21 @@ constexpr bool lineTableIsInOrder() {
         const BoardLine& line = LINE_TABLE[static_cast<size_t>(index)];
         if (index < 6) {
             if (line.startColumn != 1 || line.startRow != index + 1 || line.columnStep != 1 ||
-                line.rowStep != 0)
+                line.rowStep != 0) {
                 return false;
+            }
         } else if (index < 13) {
             if (line.startColumn != index - 5 || line.startRow != 1 || line.columnStep != 0 ||
-                line.rowStep != 1)
+                line.rowStep != 1) {
                 return false;
+            }
         } else {
             const Group& group = DIAGONALS[(index - 13) / 3];
             if (line.startColumn != group.startColumn ||
                 line.startRow != group.firstStartRow + (index - 13) % 3 ||
-                line.columnStep != group.columnStep || line.rowStep != group.rowStep)
+                line.columnStep != group.columnStep || line.rowStep != group.rowStep) {
                 return false;
+            }
         }
     }
     return true;

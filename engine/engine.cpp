@@ -13,19 +13,23 @@ extern "C" int32_t Answer(const StringRecord* record) {
     if (record != nullptr) {
         const uint32_t length = record->length & STRING_RECORD_LENGTH_MASK;
         // Too long to be a move string: rejected without touching the text.
-        if (length > static_cast<uint32_t>(MAX_MOVES))
+        if (length > static_cast<uint32_t>(MAX_MOVES)) {
             return -1;
+        }
         // Only an empty text may come without an address.
-        if (length > 0 && record->data == nullptr)
+        if (length > 0 && record->data == nullptr) {
             return -1;
-        if (length > 0)
+        }
+        if (length > 0) {
             moves = std::string_view(record->data, length);
+        }
     }
 
     Board board;
     resetBoard(board);
-    if (checkMoveString(moves) != BOARD_TRUE)
+    if (checkMoveString(moves) != BOARD_TRUE) {
         return -1;
+    }
     replayMoves(board, moves);
     const int32_t side = moves.size() % 2 == 0 ? SIDE_WHITE : SIDE_BLACK;
     return chooseColumn(board, side);

@@ -28,8 +28,9 @@ constexpr std::array<int32_t, 8> POW3 = {1, 3, 9, 27, 81, 243, 729, 2187};
 // Lines of different length get disjoint code ranges, so one table serves every line.
 constexpr int32_t codeOffset(int32_t length) {
     int32_t offset = 0;
-    for (int32_t shorter = 4; shorter < length; ++shorter)
+    for (int32_t shorter = 4; shorter < length; ++shorter) {
         offset += POW3[static_cast<size_t>(shorter)];
+    }
     return offset;
 }
 
@@ -77,8 +78,9 @@ constexpr auto CODE_VALUES = [] {
                 static_cast<uint8_t>(digitsValue(digits, length, SIDE_WHITE));
             values[1][static_cast<size_t>(code)] =
                 static_cast<uint8_t>(digitsValue(digits, length, SIDE_BLACK));
-            for (size_t k = 0; k < digits.size() && ++digits[k] == 3; ++k)
+            for (size_t k = 0; k < digits.size() && ++digits[k] == 3; ++k) {
                 digits[k] = 0;
+            }
         }
     }
     return values;
@@ -133,8 +135,9 @@ Position positionOf(const Board& board) {
                 line.startColumn + k * line.columnStep, line.startRow + k * line.rowStep))];
             assert((cell == CELL_EMPTY || cell == SIDE_WHITE || cell == SIDE_BLACK) &&
                    "the engine needs a reset board whose playing cells hold discs or nothing");
-            if (cell != CELL_EMPTY)
+            if (cell != CELL_EMPTY) {
                 code += POW3[static_cast<size_t>(k)] * digitOf(cell);
+            }
         }
         position.codes[index] = code;
     }
@@ -157,17 +160,19 @@ const CellLines& landingCell(const Position& position, int32_t column) {
 void play(Position& position, int32_t column, int32_t side) {
     const CellLines& cell = landingCell(position, column);
     const int32_t digit = digitOf(side);
-    for (int32_t k = 0; k < cell.count; ++k)
+    for (int32_t k = 0; k < cell.count; ++k) {
         position.codes[static_cast<size_t>(cell.line[static_cast<size_t>(k)])] +=
             cell.weight[static_cast<size_t>(k)] * digit;
+    }
     ++position.heights[static_cast<size_t>(column)];
 }
 
 int32_t bestValue(const Position& position, int32_t side) {
     const auto& values = CODE_VALUES[tableOf(side)];
     int32_t best = 0;
-    for (const int32_t code : position.codes)
+    for (const int32_t code : position.codes) {
         best = std::max<int32_t>(best, values[static_cast<size_t>(code)]);
+    }
     return best;
 }
 
@@ -189,17 +194,20 @@ int32_t bestValueThroughDrop(const Position& position, int32_t column, int32_t s
 // `side`'s best line after its own disc in `column`, or as it is when the column is full.
 int32_t bestValueAfterDrop(const Position& position, int32_t bestBefore, int32_t column,
                            int32_t side) {
-    if (!hasRoom(position, column))
+    if (!hasRoom(position, column)) {
         return bestBefore;
+    }
     return std::max(bestBefore, bestValueThroughDrop(position, column, side));
 }
 
 int32_t winningColumn(const Position& position, int32_t side) {
     const int32_t bestBefore = bestValue(position, side);
-    for (int32_t column = 1; column <= 7; ++column)
+    for (int32_t column = 1; column <= 7; ++column) {
         if (hasRoom(position, column) &&
-            bestValueAfterDrop(position, bestBefore, column, side) >= 4)
+            bestValueAfterDrop(position, bestBefore, column, side) >= 4) {
             return column;
+        }
+    }
     return NO_COLUMN;
 }
 
@@ -211,8 +219,9 @@ int32_t threatTerm(const Position& afterMove, int32_t side) {
     const int32_t opponent = -side;
     const int32_t bestBefore = bestValue(afterMove, opponent);
     ColumnValues reach;
-    for (int32_t reply = 1; reply <= 7; ++reply)
+    for (int32_t reply = 1; reply <= 7; ++reply) {
         reach[reply] = bestValueAfterDrop(afterMove, bestBefore, reply, opponent);
+    }
     const int32_t m = rowMax(reach);
     return -(10000 * m + 1000 * rowCount(reach, m));
 }
@@ -221,15 +230,17 @@ int32_t threatTerm(const Position& afterMove, int32_t side) {
 // follow-up is `bestBefore`; a full follow-up column is not played.
 int32_t bestAfterFollowUp(const Position& afterReply, int32_t bestBefore, int32_t side) {
     int32_t best = bestBefore;
-    for (int32_t followUp = 1; followUp <= 7; ++followUp)
+    for (int32_t followUp = 1; followUp <= 7; ++followUp) {
         best = std::max(best, bestValueAfterDrop(afterReply, bestBefore, followUp, side));
+    }
     return best;
 }
 
 int32_t highestValue(const std::array<int32_t, 8>& linesWithValue) {
     int32_t value = 7;
-    while (value > 0 && linesWithValue[static_cast<size_t>(value)] == 0)
+    while (value > 0 && linesWithValue[static_cast<size_t>(value)] == 0) {
         --value;
+    }
     return value;
 }
 
@@ -241,8 +252,9 @@ int32_t followUpTerm(const Position& afterMove, int32_t side) {
     // The side's best line after a reply, kept as a count of lines per value: a reply
     // changes at most four lines, so the count is patched instead of rescanning all 25.
     std::array<int32_t, 8> linesWithValue{};
-    for (const int32_t code : afterMove.codes)
+    for (const int32_t code : afterMove.codes) {
         ++linesWithValue[values[static_cast<size_t>(code)]];
+    }
 
     Position afterReply = afterMove;
     ColumnValues reach;
@@ -278,8 +290,9 @@ int32_t followUpTerm(const Position& afterMove, int32_t side) {
 
 int32_t positionBonus(const Board& board, int32_t column) {
     const int32_t row = landingRow(board, column);
-    if (row == 0)
+    if (row == 0) {
         return 0;
+    }
     // trunc(|3.5 - row|) in whole numbers: |7 - 2 row| is odd and non-negative, so halving
     // it rounds toward zero.
     return (5 - std::abs(4 - column)) - std::abs(7 - 2 * row) / 2;
@@ -292,8 +305,9 @@ int32_t findWinningColumn(const Board& board, int32_t side) {
 int32_t scoreColumn(const Board& board, int32_t side, int32_t column) {
     assert(column >= 1 && column <= 7 && "scoreColumn takes a playing column 1..7");
     Position afterMove = positionOf(board);
-    if (!hasRoom(afterMove, column))
+    if (!hasRoom(afterMove, column)) {
         return FULL_COLUMN_SCORE;
+    }
     play(afterMove, column, side);
     return threatTerm(afterMove, side) + followUpTerm(afterMove, side) +
            positionBonus(board, column);
@@ -303,29 +317,33 @@ int32_t chooseColumn(const Board& board, int32_t side) {
     assert((side == SIDE_WHITE || side == SIDE_BLACK) && "the side to move is 1 or -1");
     const Position position = positionOf(board);
     const int32_t winning = winningColumn(position, side);
-    if (winning != NO_COLUMN)
+    if (winning != NO_COLUMN) {
         return winning;
+    }
 
     std::array<Position, 8> afterMove{};
     ColumnValues threat;
     for (int32_t column = 1; column <= 7; ++column) {
         threat[column] = FULL_COLUMN_SCORE;
-        if (!hasRoom(position, column))
+        if (!hasRoom(position, column)) {
             continue;
+        }
         afterMove[static_cast<size_t>(column)] = position;
         play(afterMove[static_cast<size_t>(column)], column, side);
         threat[column] = threatTerm(afterMove[static_cast<size_t>(column)], side);
     }
     const int32_t bestThreat = rowMax(threat);
     // Every column full: all seven scores are equal and the lowest column is the answer.
-    if (bestThreat == FULL_COLUMN_SCORE)
+    if (bestThreat == FULL_COLUMN_SCORE) {
         return 1;
+    }
 
     int32_t bestColumn = NO_COLUMN;
     int32_t bestScore = FULL_COLUMN_SCORE;
     for (int32_t column = 1; column <= 7; ++column) {
-        if (threat[column] != bestThreat)
+        if (threat[column] != bestThreat) {
             continue;
+        }
         const int32_t score = threat[column] +
                               followUpTerm(afterMove[static_cast<size_t>(column)], side) +
                               positionBonus(board, column);

@@ -19,8 +19,9 @@ struct Disc {
 Board boardWith(const std::vector<Disc>& discs) {
     Board board;
     resetBoard(board);
-    for (const Disc& disc : discs)
+    for (const Disc& disc : discs) {
         board[cellIndex(disc.column, disc.row)] = disc.side;
+    }
     return board;
 }
 
@@ -39,12 +40,15 @@ TEST(BoardReset, GivesEmptyPlayingCellsInsideABorder) {
     Board board;
     board.fill(77);
     resetBoard(board);
-    for (int32_t column = 0; column < BOARD_COLUMNS; ++column)
-        for (int32_t row = 0; row < BOARD_ROWS; ++row)
+    for (int32_t column = 0; column < BOARD_COLUMNS; ++column) {
+        for (int32_t row = 0; row < BOARD_ROWS; ++row) {
             EXPECT_EQ(board[cellIndex(column, row)], isBorderCell(column, row) ? BORDER : 0)
                 << column << "," << row;
-    for (int32_t column = 1; column <= 7; ++column)
+        }
+    }
+    for (int32_t column = 1; column <= 7; ++column) {
         EXPECT_EQ(landingRow(board, column), 1);
+    }
     EXPECT_EQ(landingRow(board, 0), 0);
     EXPECT_EQ(landingRow(board, 8), 0);
     EXPECT_EQ(boardFull(board), BOARD_FALSE);
@@ -90,10 +94,12 @@ TEST(BoardCopy, CopiesPlayingCellsOnlyAndLeavesTheBorder) {
     Board destination;
     destination.fill(9);
     copyPlayingCells(destination, source);
-    for (int32_t column = 0; column < BOARD_COLUMNS; ++column)
-        for (int32_t row = 0; row < BOARD_ROWS; ++row)
+    for (int32_t column = 0; column < BOARD_COLUMNS; ++column) {
+        for (int32_t row = 0; row < BOARD_ROWS; ++row) {
             EXPECT_EQ(destination[cellIndex(column, row)],
                       isBorderCell(column, row) ? 9 : source[cellIndex(column, row)]);
+        }
+    }
 }
 
 TEST(BoardReplay, AlternatesSidesWhiteFirst) {
@@ -132,8 +138,9 @@ TEST(BoardMoveString, AcceptanceRules) {
          BOARD_FALSE},
         {"\xb4", BOARD_FALSE}, // a byte above 127 ('4' + 128)
     };
-    for (const MoveStringCase& c : cases)
+    for (const MoveStringCase& c : cases) {
         EXPECT_EQ(checkMoveString(c.moves), c.accepted) << '"' << c.moves << '"';
+    }
 }
 
 TEST(BoardMoveString, ReadsOnlyTheGivenLength) {
@@ -230,8 +237,9 @@ TEST(BoardLineTable, CoversEveryPlayingCellOnItsFourDirections) {
 TEST(BoardColumnValues, MinMaxIndexAndCount) {
     ColumnValues values;
     const int32_t row[7] = {3, 5, 5, 1, 5, 0, 2};
-    for (int32_t column = 1; column <= 7; ++column)
+    for (int32_t column = 1; column <= 7; ++column) {
         values[column] = row[column - 1];
+    }
     EXPECT_EQ(rowIndexOf(values, 5), 2);
     EXPECT_EQ(rowCount(values, 5), 3);
     EXPECT_EQ(rowMax(values), 5);
@@ -243,8 +251,9 @@ TEST(BoardColumnValues, MinMaxIndexAndCount) {
 
 TEST(BoardColumnValues, ExtremeValues) {
     ColumnValues values;
-    for (int32_t column = 1; column <= 7; ++column)
+    for (int32_t column = 1; column <= 7; ++column) {
         values[column] = INT32_MIN;
+    }
     EXPECT_EQ(rowMax(values), INT32_MIN);
     EXPECT_EQ(rowIndexOf(values, rowMax(values)), 1);
     EXPECT_EQ(rowCount(values, INT32_MIN), 7);

@@ -111,8 +111,9 @@ TEST(EngineAnswer, RejectsBadMoveStrings) {
         std::string("4\0", 2),
         "\xb4",
     };
-    for (const std::string& moves : rejected)
+    for (const std::string& moves : rejected) {
         EXPECT_EQ(answerExact(moves), -1) << '"' << moves << '"';
+    }
 }
 
 TEST(EngineAnswer, NullRecordAndNullTextAreTheEmptyGame) {

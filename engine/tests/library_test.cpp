@@ -26,12 +26,15 @@ std::set<std::string> exportedFunctions(const std::string& path) {
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                   std::istreambuf_iterator<char>()};
     std::set<std::string> names;
-    if (bytes.size() < sizeof(Elf64_Ehdr))
+    if (bytes.size() < sizeof(Elf64_Ehdr)) {
         return names;
+    }
     Elf64_Ehdr header;
     std::memcpy(&header, bytes.data(), sizeof header);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64) {
         return names;
+    }
 
     auto section = [&](size_t index) {
         Elf64_Shdr entry;
@@ -41,8 +44,9 @@ std::set<std::string> exportedFunctions(const std::string& path) {
     };
     for (size_t index = 0; index < header.e_shnum; ++index) {
         const Elf64_Shdr symbols = section(index);
-        if (symbols.sh_type != SHT_DYNSYM)
+        if (symbols.sh_type != SHT_DYNSYM) {
             continue;
+        }
         const Elf64_Shdr strings = section(symbols.sh_link);
         for (size_t offset = 0; offset + sizeof(Elf64_Sym) <= symbols.sh_size;
              offset += sizeof(Elf64_Sym)) {
@@ -51,8 +55,9 @@ std::set<std::string> exportedFunctions(const std::string& path) {
             const unsigned type = ELF64_ST_TYPE(symbol.st_info);
             const unsigned binding = ELF64_ST_BIND(symbol.st_info);
             if (symbol.st_shndx == SHN_UNDEF || (type != STT_FUNC && type != STT_GNU_IFUNC) ||
-                (binding != STB_GLOBAL && binding != STB_WEAK))
+                (binding != STB_GLOBAL && binding != STB_WEAK)) {
                 continue;
+            }
             names.insert(bytes.data() + strings.sh_offset + symbol.st_name);
         }
     }

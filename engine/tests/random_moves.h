@@ -14,8 +14,9 @@ inline std::string legal(std::mt19937& random) {
     std::string moves;
     while (static_cast<int32_t>(moves.size()) < length) {
         const int32_t column = std::uniform_int_distribution<int32_t>(1, 7)(random);
-        if (discs[column] == 6)
+        if (discs[column] == 6) {
             continue;
+        }
         ++discs[column];
         moves += static_cast<char>('0' + column);
     }
@@ -31,14 +32,16 @@ inline std::string malformed(std::mt19937& random) {
     };
     switch (std::uniform_int_distribution<int>(0, 4)(random)) {
     case 0:
-        if (moves.empty())
+        if (moves.empty()) {
             moves += byte();
-        else
+        } else {
             moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(random)] = byte();
+        }
         break;
     case 1:
-        while (moves.size() < 43)
+        while (moves.size() < 43) {
             moves += static_cast<char>('1' + std::uniform_int_distribution<int>(0, 6)(random));
+        }
         break;
     case 2:
         moves.insert(std::uniform_int_distribution<size_t>(0, moves.size())(random), 7, '3');
@@ -46,15 +49,17 @@ inline std::string malformed(std::mt19937& random) {
     case 3: {
         moves.clear();
         const int length = std::uniform_int_distribution<int>(0, 50)(random);
-        for (int k = 0; k < length; ++k)
+        for (int k = 0; k < length; ++k) {
             moves += byte();
+        }
         break;
     }
     default: {
         moves.clear();
         const int length = std::uniform_int_distribution<int>(0, 44)(random);
-        for (int k = 0; k < length; ++k)
+        for (int k = 0; k < length; ++k) {
             moves += static_cast<char>('1' + std::uniform_int_distribution<int>(0, 6)(random));
+        }
         break;
     }
     }

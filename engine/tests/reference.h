@@ -13,8 +13,9 @@ namespace reference {
 
 inline int32_t positionBonus(const Board& board, int32_t column) {
     const int32_t row = landingRow(board, column);
-    if (row == 0)
+    if (row == 0) {
         return 0;
+    }
     return (5 - std::abs(4 - column)) - static_cast<int32_t>(std::trunc(std::fabs(3.5 - row)));
 }
 
@@ -23,8 +24,9 @@ inline int32_t findWinningColumn(const Board& board, int32_t side) {
     resetBoard(work);
     for (int32_t column = 1; column <= 7; ++column) {
         copyPlayingCells(work, board);
-        if (dropDisc(work, side, column) == BOARD_TRUE && bestLineValue(work, side) >= 4)
+        if (dropDisc(work, side, column) == BOARD_TRUE && bestLineValue(work, side) >= 4) {
             return column;
+        }
     }
     return 0;
 }
@@ -34,8 +36,9 @@ inline int32_t scoreColumn(const Board& board, int32_t side, int32_t column) {
     Board afterFollowUp;
     resetBoard(afterReply);
     resetBoard(afterFollowUp);
-    if (board[cellIndex(column, 6)] != 0)
+    if (board[cellIndex(column, 6)] != 0) {
         return INT32_MIN;
+    }
 
     ColumnValues threat;
     for (int32_t reply = 1; reply <= 7; ++reply) {
@@ -69,19 +72,22 @@ inline int32_t scoreColumn(const Board& board, int32_t side, int32_t column) {
 
 inline int32_t chooseColumn(const Board& board, int32_t side) {
     const int32_t winning = findWinningColumn(board, side);
-    if (winning != 0)
+    if (winning != 0) {
         return winning;
+    }
     ColumnValues scores;
-    for (int32_t column = 1; column <= 7; ++column)
+    for (int32_t column = 1; column <= 7; ++column) {
         scores[column] = scoreColumn(board, side, column);
+    }
     return rowIndexOf(scores, rowMax(scores));
 }
 
 inline int32_t answer(std::string_view moves) {
     Board board;
     resetBoard(board);
-    if (checkMoveString(moves) != BOARD_TRUE)
+    if (checkMoveString(moves) != BOARD_TRUE) {
         return -1;
+    }
     replayMoves(board, moves);
     return chooseColumn(board, moves.size() % 2 == 0 ? 1 : -1);
 }

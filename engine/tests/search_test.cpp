@@ -111,10 +111,11 @@ TEST(EngineSearch, MatchesTheReferenceOnRandomPositions) {
         for (const int32_t side : {SIDE_WHITE, SIDE_BLACK}) {
             ASSERT_EQ(findWinningColumn(board, side), reference::findWinningColumn(board, side))
                 << '"' << moves << "\" side " << side;
-            for (int32_t column = 1; column <= 7; ++column)
+            for (int32_t column = 1; column <= 7; ++column) {
                 ASSERT_EQ(scoreColumn(board, side, column),
                           reference::scoreColumn(board, side, column))
                     << '"' << moves << "\" side " << side << " column " << column;
+            }
             ASSERT_EQ(chooseColumn(board, side), reference::chooseColumn(board, side))
                 << '"' << moves << "\" side " << side;
         }
