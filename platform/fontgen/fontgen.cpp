@@ -1,7 +1,6 @@
 // Build-time font generator: reads console fonts in PSF format (PSF1 or PSF2, optionally
-// gzip-compressed, with a Unicode table) or GNU Unifont's .hex format and writes a C++ source that
-// holds the 256 glyphs of code page 437 for each height, looked up through the code page 437 ->
-// Unicode table below.
+// gzip-compressed, with a Unicode table) and writes a C++ source that holds the 256 glyphs of
+// code page 437 for each height, looked up through the code page 437 -> Unicode table below.
 //
 // Usage: fontgen <output.cpp> <height>=<font.psf[.gz]> ...
 // Fails (exit 1, message on stderr) when a font cannot be read, is not 8 pixels wide, or lacks
@@ -159,39 +158,6 @@ std::optional<PsfFont> parsePsf(const std::vector<std::uint8_t>& d, std::string&
     return font;
 }
 
-// GNU Unifont's hex format: one "CODEPOINT:GLYPHBITS" line per glyph, 32 hex digits for an
-// 8 x 16 glyph (16 rows of one byte), 64 for a double-width one (not usable here).
-std::optional<PsfFont> parseHex(const std::vector<std::uint8_t>& d, std::string& error) {
-    PsfFont font;
-    font.width = 8;
-    font.height = 16;
-    font.bytesPerGlyph = 16;
-    std::istringstream in(std::string(d.begin(), d.end()));
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos || line.size() - colon - 1 < 32) {
-            continue;
-        }
-        const std::string bits = line.substr(colon + 1, 32);
-        if (line.size() - colon - 1 != 32 && line[colon + 33] != '\r') {
-            continue;
-        }
-        const auto cp = static_cast<std::uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
-        const int glyph = static_cast<int>(font.glyphs.size() / 16);
-        for (int row = 0; row < 16; ++row) {
-            font.glyphs.push_back(static_cast<std::uint8_t>(
-                std::stoul(bits.substr(static_cast<std::size_t>(row) * 2, 2), nullptr, 16)));
-        }
-        font.glyphOfCodePoint.try_emplace(cp, glyph);
-    }
-    if (font.glyphs.empty()) {
-        error = "no 8 x 16 glyphs in the hex font";
-        return std::nullopt;
-    }
-    return font;
-}
-
 std::optional<PsfFont> loadFont(const std::string& path) {
     const auto data = readGzipOrPlain(path);
     if (!data) {
@@ -199,8 +165,7 @@ std::optional<PsfFont> loadFont(const std::string& path) {
         return std::nullopt;
     }
     std::string error;
-    const bool hex = path.size() > 4 && path.compare(path.size() - 4, 4, ".hex") == 0;
-    auto font = hex ? parseHex(*data, error) : parsePsf(*data, error);
+    auto font = parsePsf(*data, error);
     if (!font) {
         std::fprintf(stderr, "fontgen: %s: %s\n", path.c_str(), error.c_str());
     }

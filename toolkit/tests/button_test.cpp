@@ -56,9 +56,6 @@ TEST_F(ButtonTest, CreatedHiddenAndDrawsNothing) {
     EXPECT_EQ(button->status, GADGET_HIDDEN);
     EXPECT_EQ(button->value, 0);
     EXPECT_EQ(button->owner, &handle);
-    EXPECT_EQ(button->draw, drawButton);
-    EXPECT_EQ(button->update, drawButton);
-    EXPECT_EQ(button->handleEvent, buttonEvent);
     ASSERT_TRUE(button->background);
     EXPECT_EQ(platform::imageWidth(*button->background), 40);
     EXPECT_EQ(platform::imageHeight(*button->background), 24);

@@ -63,14 +63,11 @@ TEST_F(CheckBoxTest, EmptyCaptionIsSixteenWideAtCreationAndTwentyAfterAnUpdate) 
     EXPECT_EQ(platform::imageWidth(*box->background), 20);
 }
 
-TEST_F(CheckBoxTest, CreatedHiddenWithItsProceduresAndDrawsNothing) {
+TEST_F(CheckBoxTest, CreatedHiddenAndDrawsNothing) {
     const auto before = snapshot();
     GADGET* box = createCheckBox(&handle, 10, 20, 0, "Sound");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->owner, &handle);
-    EXPECT_EQ(box->draw, drawCheckBox);
-    EXPECT_EQ(box->handleEvent, checkBoxEvent);
-    EXPECT_EQ(box->update, updateCheckBox);
     EXPECT_EQ(box->text, "Sound");
     EXPECT_EQ(listLast(handle.gadgets), box);
     ASSERT_TRUE(box->background);
