@@ -2,6 +2,7 @@
 
 #include <limits>
 
+namespace board {
 namespace {
 
 constexpr int32_t TOP_ROW = 6;
@@ -175,3 +176,5 @@ int32_t rowCount(const ColumnValues& values, int32_t value) {
     }
     return count;
 }
+
+} // namespace board

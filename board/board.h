@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace board {
+
 // ---- Cell layout -------------------------------------------------------------------------
 //
 // 9 columns (0..8) by 8 rows (0..7); cell (column, row) is element column * 8 + row, so the
@@ -101,7 +103,7 @@ constexpr int32_t lineLength(const BoardLine& line) {
     return length;
 }
 
-namespace boardDetail {
+namespace detail {
 // A row is sound when its walk has at least four cells, ends exactly on its end cell and
 // leaves into the border (which lineLength's stopping rule already guarantees).
 constexpr bool lineTableIsSound() {
@@ -152,11 +154,11 @@ constexpr bool lineTableIsInOrder() {
     }
     return true;
 }
-} // namespace boardDetail
+} // namespace detail
 
 static_assert(LINE_TABLE.size() == 25, "the board has exactly 25 lines of four or more cells");
-static_assert(boardDetail::lineTableIsSound(), "every line must walk 4..7 cells to its end");
-static_assert(boardDetail::lineTableIsInOrder(), "rows, then columns, then the diagonal groups");
+static_assert(detail::lineTableIsSound(), "every line must walk 4..7 cells to its end");
+static_assert(detail::lineTableIsInOrder(), "rows, then columns, then the diagonal groups");
 static_assert(lineLength(LINE_TABLE[0]) == 7 && lineLength(LINE_TABLE[6]) == 6 &&
               lineLength(LINE_TABLE[15]) == 4 && lineLength(LINE_TABLE[24]) == 6);
 
@@ -215,3 +217,5 @@ int32_t rowMax(const ColumnValues& values);
 int32_t rowIndexOf(const ColumnValues& values, int32_t value);
 // How many of the columns 1..7 hold `value`.
 int32_t rowCount(const ColumnValues& values, int32_t value);
+
+} // namespace board

@@ -13,7 +13,7 @@ extern "C" int32_t Answer(const StringRecord* record) {
     if (record != nullptr) {
         const uint32_t length = record->length & STRING_RECORD_LENGTH_MASK;
         // Too long to be a move string: rejected without touching the text.
-        if (length > static_cast<uint32_t>(MAX_MOVES)) {
+        if (length > static_cast<uint32_t>(board::MAX_MOVES)) {
             return -1;
         }
         // Only an empty text may come without an address.
@@ -25,12 +25,12 @@ extern "C" int32_t Answer(const StringRecord* record) {
         }
     }
 
-    Board board;
-    resetBoard(board);
-    if (checkMoveString(moves) != BOARD_TRUE) {
+    board::Board board;
+    board::resetBoard(board);
+    if (board::checkMoveString(moves) != board::BOARD_TRUE) {
         return -1;
     }
-    replayMoves(board, moves);
-    const int32_t side = moves.size() % 2 == 0 ? SIDE_WHITE : SIDE_BLACK;
-    return chooseColumn(board, side);
+    board::replayMoves(board, moves);
+    const int32_t side = moves.size() % 2 == 0 ? board::SIDE_WHITE : board::SIDE_BLACK;
+    return engine::chooseColumn(board, side);
 }

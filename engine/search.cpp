@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdlib>
 
+namespace engine {
 namespace {
 
 // ---- Tables ------------------------------------------------------------------------------
@@ -42,10 +43,10 @@ constexpr int32_t WHITE_DIGIT = 1;
 constexpr int32_t BLACK_DIGIT = 2;
 
 constexpr int32_t digitOf(int32_t side) {
-    return side == SIDE_WHITE ? WHITE_DIGIT : BLACK_DIGIT;
+    return side == board::SIDE_WHITE ? WHITE_DIGIT : BLACK_DIGIT;
 }
 constexpr size_t tableOf(int32_t side) {
-    return side == SIDE_WHITE ? 0 : 1;
+    return side == board::SIDE_WHITE ? 0 : 1;
 }
 
 // The same walk as lineValue, over the digits of one line of `length` cells.
@@ -53,9 +54,9 @@ constexpr int32_t digitsValue(const std::array<int32_t, 7>& digits, int32_t leng
     int32_t ownRun = 0, longestOwnRun = 0, openRun = 0, longestOpenRun = 0;
     for (int32_t k = 0; k < length; ++k) {
         const int32_t digit = digits[static_cast<size_t>(k)];
-        const int32_t cell = digit == 0             ? CELL_EMPTY
-                             : digit == WHITE_DIGIT ? SIDE_WHITE
-                                                    : SIDE_BLACK;
+        const int32_t cell = digit == 0             ? board::CELL_EMPTY
+                             : digit == WHITE_DIGIT ? board::SIDE_WHITE
+                                                    : board::SIDE_BLACK;
         ownRun = cell == side ? ownRun + 1 : 0;
         openRun = cell != -side ? openRun + 1 : 0;
         longestOwnRun = longestOwnRun > ownRun ? longestOwnRun : ownRun;
@@ -75,9 +76,9 @@ constexpr auto CODE_VALUES = [] {
         const int32_t last = first + POW3[static_cast<size_t>(length)];
         for (int32_t code = first; code < last; ++code) {
             values[0][static_cast<size_t>(code)] =
-                static_cast<uint8_t>(digitsValue(digits, length, SIDE_WHITE));
+                static_cast<uint8_t>(digitsValue(digits, length, board::SIDE_WHITE));
             values[1][static_cast<size_t>(code)] =
-                static_cast<uint8_t>(digitsValue(digits, length, SIDE_BLACK));
+                static_cast<uint8_t>(digitsValue(digits, length, board::SIDE_BLACK));
             for (size_t k = 0; k < digits.size() && ++digits[k] == 3; ++k) {
                 digits[k] = 0;
             }
@@ -98,11 +99,11 @@ struct CellLines {
 };
 
 constexpr auto CELL_LINES = [] {
-    std::array<CellLines, BOARD_CELLS> cells{};
-    for (size_t index = 0; index < LINE_TABLE.size(); ++index) {
-        const BoardLine& line = LINE_TABLE[index];
-        for (int32_t k = 0; k < lineLength(line); ++k) {
-            CellLines& cell = cells[static_cast<size_t>(cellIndex(
+    std::array<CellLines, board::BOARD_CELLS> cells{};
+    for (size_t index = 0; index < board::LINE_TABLE.size(); ++index) {
+        const board::BoardLine& line = board::LINE_TABLE[index];
+        for (int32_t k = 0; k < board::lineLength(line); ++k) {
+            CellLines& cell = cells[static_cast<size_t>(board::cellIndex(
                 line.startColumn + k * line.columnStep, line.startRow + k * line.rowStep))];
             cell.line[static_cast<size_t>(cell.count)] = static_cast<int32_t>(index);
             cell.weight[static_cast<size_t>(cell.count)] = POW3[static_cast<size_t>(k)];
@@ -112,37 +113,39 @@ constexpr auto CELL_LINES = [] {
     return cells;
 }();
 
-static_assert(CELL_LINES[cellIndex(4, 3)].count == 4 && CELL_LINES[cellIndex(1, 6)].count == 3 &&
-                  CELL_LINES[cellIndex(0, 0)].count == 0,
+static_assert(CELL_LINES[board::cellIndex(4, 3)].count == 4 &&
+                  CELL_LINES[board::cellIndex(1, 6)].count == 3 &&
+                  CELL_LINES[board::cellIndex(0, 0)].count == 0,
               "a playing cell lies on 2..4 lines, a border cell on none");
 
 // ---- Positions ---------------------------------------------------------------------------
 
 struct Position {
-    std::array<int32_t, LINE_COUNT> codes;
+    std::array<int32_t, board::LINE_COUNT> codes;
     // Discs per column, indexed 1..7.
     std::array<int32_t, 8> heights;
 };
 
-Position positionOf(const Board& board) {
+Position positionOf(const board::Board& board) {
     Position position{};
-    for (size_t index = 0; index < LINE_TABLE.size(); ++index) {
-        const BoardLine& line = LINE_TABLE[index];
-        const int32_t length = lineLength(line);
+    for (size_t index = 0; index < board::LINE_TABLE.size(); ++index) {
+        const board::BoardLine& line = board::LINE_TABLE[index];
+        const int32_t length = board::lineLength(line);
         int32_t code = codeOffset(length);
         for (int32_t k = 0; k < length; ++k) {
-            const int32_t cell = board[static_cast<size_t>(cellIndex(
+            const int32_t cell = board[static_cast<size_t>(board::cellIndex(
                 line.startColumn + k * line.columnStep, line.startRow + k * line.rowStep))];
-            assert((cell == CELL_EMPTY || cell == SIDE_WHITE || cell == SIDE_BLACK) &&
+            assert((cell == board::CELL_EMPTY || cell == board::SIDE_WHITE ||
+                    cell == board::SIDE_BLACK) &&
                    "the engine needs a reset board whose playing cells hold discs or nothing");
-            if (cell != CELL_EMPTY) {
+            if (cell != board::CELL_EMPTY) {
                 code += POW3[static_cast<size_t>(k)] * digitOf(cell);
             }
         }
         position.codes[index] = code;
     }
     for (int32_t column = 1; column <= 7; ++column) {
-        const int32_t row = landingRow(board, column);
+        const int32_t row = board::landingRow(board, column);
         position.heights[static_cast<size_t>(column)] = row == 0 ? 6 : row - 1;
     }
     return position;
@@ -154,7 +157,7 @@ bool hasRoom(const Position& position, int32_t column) {
 
 const CellLines& landingCell(const Position& position, int32_t column) {
     return CELL_LINES[static_cast<size_t>(
-        cellIndex(column, position.heights[static_cast<size_t>(column)] + 1))];
+        board::cellIndex(column, position.heights[static_cast<size_t>(column)] + 1))];
 }
 
 void play(Position& position, int32_t column, int32_t side) {
@@ -218,12 +221,12 @@ int32_t winningColumn(const Position& position, int32_t side) {
 int32_t threatTerm(const Position& afterMove, int32_t side) {
     const int32_t opponent = -side;
     const int32_t bestBefore = bestValue(afterMove, opponent);
-    ColumnValues reach;
+    board::ColumnValues reach;
     for (int32_t reply = 1; reply <= 7; ++reply) {
         reach[reply] = bestValueAfterDrop(afterMove, bestBefore, reply, opponent);
     }
-    const int32_t m = rowMax(reach);
-    return -(10000 * m + 1000 * rowCount(reach, m));
+    const int32_t m = board::rowMax(reach);
+    return -(10000 * m + 1000 * board::rowCount(reach, m));
 }
 
 // The side's best line after its best follow-up on `afterReply`, whose best line before the
@@ -257,7 +260,7 @@ int32_t followUpTerm(const Position& afterMove, int32_t side) {
     }
 
     Position afterReply = afterMove;
-    ColumnValues reach;
+    board::ColumnValues reach;
     for (int32_t reply = 1; reply <= 7; ++reply) {
         if (!hasRoom(afterMove, reply)) {
             reach[reply] = bestAfterFollowUp(afterMove, highestValue(linesWithValue), side);
@@ -280,16 +283,16 @@ int32_t followUpTerm(const Position& afterMove, int32_t side) {
         afterReply.heights[static_cast<size_t>(reply)] =
             afterMove.heights[static_cast<size_t>(reply)];
     }
-    const int32_t n = rowMin(reach);
-    return 100 * n + 10 * rowCount(reach, n);
+    const int32_t n = board::rowMin(reach);
+    return 100 * n + 10 * board::rowCount(reach, n);
 }
 
 } // namespace
 
 // ---- Operations --------------------------------------------------------------------------
 
-int32_t positionBonus(const Board& board, int32_t column) {
-    const int32_t row = landingRow(board, column);
+int32_t positionBonus(const board::Board& board, int32_t column) {
+    const int32_t row = board::landingRow(board, column);
     if (row == 0) {
         return 0;
     }
@@ -298,11 +301,11 @@ int32_t positionBonus(const Board& board, int32_t column) {
     return (5 - std::abs(4 - column)) - std::abs(7 - 2 * row) / 2;
 }
 
-int32_t findWinningColumn(const Board& board, int32_t side) {
+int32_t findWinningColumn(const board::Board& board, int32_t side) {
     return winningColumn(positionOf(board), side);
 }
 
-int32_t scoreColumn(const Board& board, int32_t side, int32_t column) {
+int32_t scoreColumn(const board::Board& board, int32_t side, int32_t column) {
     assert(column >= 1 && column <= 7 && "scoreColumn takes a playing column 1..7");
     Position afterMove = positionOf(board);
     if (!hasRoom(afterMove, column)) {
@@ -313,8 +316,9 @@ int32_t scoreColumn(const Board& board, int32_t side, int32_t column) {
            positionBonus(board, column);
 }
 
-int32_t chooseColumn(const Board& board, int32_t side) {
-    assert((side == SIDE_WHITE || side == SIDE_BLACK) && "the side to move is 1 or -1");
+int32_t chooseColumn(const board::Board& board, int32_t side) {
+    assert((side == board::SIDE_WHITE || side == board::SIDE_BLACK) &&
+           "the side to move is 1 or -1");
     const Position position = positionOf(board);
     const int32_t winning = winningColumn(position, side);
     if (winning != NO_COLUMN) {
@@ -322,7 +326,7 @@ int32_t chooseColumn(const Board& board, int32_t side) {
     }
 
     std::array<Position, 8> afterMove{};
-    ColumnValues threat;
+    board::ColumnValues threat;
     for (int32_t column = 1; column <= 7; ++column) {
         threat[column] = FULL_COLUMN_SCORE;
         if (!hasRoom(position, column)) {
@@ -332,7 +336,7 @@ int32_t chooseColumn(const Board& board, int32_t side) {
         play(afterMove[static_cast<size_t>(column)], column, side);
         threat[column] = threatTerm(afterMove[static_cast<size_t>(column)], side);
     }
-    const int32_t bestThreat = rowMax(threat);
+    const int32_t bestThreat = board::rowMax(threat);
     // Every column full: all seven scores are equal and the lowest column is the answer.
     if (bestThreat == FULL_COLUMN_SCORE) {
         return 1;
@@ -354,3 +358,5 @@ int32_t chooseColumn(const Board& board, int32_t side) {
     }
     return bestColumn;
 }
+
+} // namespace engine

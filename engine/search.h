@@ -14,20 +14,24 @@
 
 #include <cstdint>
 
+namespace engine {
+
 inline constexpr int32_t NO_COLUMN = 0;
 inline constexpr int32_t FULL_COLUMN_SCORE = INT32_MIN;
 
 // The column 1..7 to play for `side` on a board that keeps the column invariant (discs fill
 // each column from row 1 without a gap). A full board gives 1.
-int32_t chooseColumn(const Board& board, int32_t side);
+int32_t chooseColumn(const board::Board& board, int32_t side);
 
 // The lowest column whose drop gives `side` a line value of 4 or more anywhere on the board,
 // so a side that already has four gets the lowest column with room; NO_COLUMN when none does.
-int32_t findWinningColumn(const Board& board, int32_t side);
+int32_t findWinningColumn(const board::Board& board, int32_t side);
 
 // -(10000 M + 1000 K) + 100 N + 10 L + positionBonus for a column with room, else
 // FULL_COLUMN_SCORE.
-int32_t scoreColumn(const Board& board, int32_t side, int32_t column);
+int32_t scoreColumn(const board::Board& board, int32_t side, int32_t column);
 
 // (5 - |4 - column|) - trunc(|3.5 - landing row|) for a column with room, else 0. Range 0..5.
-int32_t positionBonus(const Board& board, int32_t column);
+int32_t positionBonus(const board::Board& board, int32_t column);
+
+} // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+namespace game {
 namespace {
 
 // The full circle as the game has always drawn it: this value, not a more precise 2 pi.
@@ -115,3 +116,5 @@ void animateDrop(BoardView& view, int column, int landingRow, platform::Color co
         platform::sleepMs(DROP_FRAME_MS);
     }
 }
+
+} // namespace game

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+namespace game {
+
 struct BoardView {
     std::int32_t cellSize = 0;
     std::int32_t radius = 0;
@@ -65,3 +67,5 @@ void animateDrop(BoardView& view, int column, int landingRow, platform::Color co
 // One frame of the drop animation at position `row`, without its pause; animateDrop is these
 // frames from row 7 down, each followed by its pause.
 void drawDropFrame(BoardView& view, int column, int row, platform::Color color);
+
+} // namespace game

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace game {
+
 // Both libraries export the plain name `Answer`; ELF has one symbol namespace, so each import
 // is bound to its library's symbol version under a name of its own.
 extern "C" std::int32_t discOwnEngineAnswer(const StringRecord* record);
@@ -37,3 +39,5 @@ std::int32_t askOutsideEngine(std::string_view moveString) {
     const std::string text = outsideCallText(moveString);
     return discOutsideEngineAnswer(text.c_str());
 }
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // The own engine's column for the position after `moveString`; it gets its own StringRecord
 // copy of the text, freed after the call.
 std::int32_t askOwnEngine(std::string_view moveString);
@@ -17,3 +19,5 @@ std::int32_t askOutsideEngine(std::string_view moveString);
 
 // The call text of the outside engine.
 std::string outsideCallText(std::string_view moveString);
+
+} // namespace game

@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+namespace game {
 namespace {
 
 // Code page 437: 0xE1 is the sharp s.
@@ -100,7 +101,7 @@ void handleClick(Program& program) {
         newGame(game, program.view, program.texts);
         return;
     }
-    game.landingRow = landingRow(game.board, game.column);
+    game.landingRow = board::landingRow(game.board, game.column);
     if (game.column >= 1 && game.landingRow >= 1) {
         playMove(game, program.view, program.texts);
     }
@@ -108,7 +109,7 @@ void handleClick(Program& program) {
 
 void engineTurn(Program& program) {
     GameState& game = program.game;
-    const PlayerKind kind = game.sideToMove == SIDE_WHITE ? program.white : program.black;
+    const PlayerKind kind = game.sideToMove == board::SIDE_WHITE ? program.white : program.black;
     if (game.gameOver != 0 || kind == PLAYER_HUMAN) {
         return;
     }
@@ -119,7 +120,7 @@ void engineTurn(Program& program) {
     if (answer < 1 || answer > 7) {
         return;
     }
-    const std::int32_t row = landingRow(game.board, answer);
+    const std::int32_t row = board::landingRow(game.board, answer);
     if (row < 1) {
         return;
     }
@@ -173,3 +174,5 @@ int runGame() {
     platform::closeWindow();
     return 0;
 }
+
+} // namespace game

@@ -2,17 +2,18 @@
 
 #include "game/statusline.h"
 
+namespace game {
 namespace {
 
-constexpr int WHITE = SIDE_WHITE;
-constexpr int BLACK = SIDE_BLACK;
+constexpr int WHITE = board::SIDE_WHITE;
+constexpr int BLACK = board::SIDE_BLACK;
 // bestLineValue reaches this exactly when the side has four in a row.
 constexpr int FOUR = 4;
 
 } // namespace
 
 void resetGame(GameState& game) {
-    resetBoard(game.board);
+    board::resetBoard(game.board);
     game.sideToMove = WHITE;
     game.column = 0;
     game.landingRow = 0;
@@ -26,15 +27,15 @@ void playMove(GameState& game, BoardView& view, const StatusTexts& texts) {
     const platform::Color disc = game.sideToMove == WHITE ? view.whiteColor : view.blackColor;
     // The board is changed only once the disc has landed.
     animateDrop(view, game.column, game.landingRow, disc);
-    dropDisc(game.board, game.sideToMove, game.column);
+    board::dropDisc(game.board, game.sideToMove, game.column);
     // The turn passes before the evaluation: the to-move texts speak of the side now to move.
     game.sideToMove = -game.sideToMove;
     game.moveString += std::to_string(game.column);
     game.column = 0;
-    game.whiteBestLine = bestLineValue(game.board, WHITE);
-    game.blackBestLine = bestLineValue(game.board, BLACK);
+    game.whiteBestLine = board::bestLineValue(game.board, WHITE);
+    game.blackBestLine = board::bestLineValue(game.board, BLACK);
 
-    const bool full = boardFull(game.board) == BOARD_TRUE;
+    const bool full = board::boardFull(game.board) == board::BOARD_TRUE;
     const std::string* text = nullptr;
     if (game.whiteBestLine >= FOUR || game.blackBestLine >= FOUR || full) {
         // Each later test overrides the earlier: a four made with the last free cell is a win.
@@ -59,8 +60,10 @@ void newGame(GameState& game, BoardView& view, const StatusTexts& texts) {
     game.moveString.clear();
     game.whiteBestLine = 0;
     game.blackBestLine = 0;
-    resetBoard(game.board);
+    board::resetBoard(game.board);
     paintBoard(view);
     game.gameOver = 0;
     showStatus(texts.whiteToMove);
 }
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace game {
+
 // The status texts, read from the language table once at start-up.
 struct StatusTexts {
     std::string draw;      // the board is full
@@ -19,7 +21,7 @@ struct StatusTexts {
 };
 
 struct GameState {
-    Board board{};
+    board::Board board{};
     std::int32_t sideToMove = 1; // 1 white, -1 black
     // The pending move: written by the main loop just before playMove, which clears `column`.
     std::int32_t column = 0;
@@ -42,3 +44,5 @@ void playMove(GameState& game, BoardView& view, const StatusTexts& texts);
 // Clears the board, repaints the holes and starts a new game with white to move. Leaves the
 // column and the landing row as they are.
 void newGame(GameState& game, BoardView& view, const StatusTexts& texts);
+
+} // namespace game

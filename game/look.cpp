@@ -2,6 +2,8 @@
 
 #include "toolkit/theme.h"
 
+namespace game {
+
 void setGameTheme() {
     VESKA::theme.customTheme = true;
     VESKA::theme.faceColor = FACE_COLOR;
@@ -14,3 +16,5 @@ void initGameBoardView(BoardView& view) {
     initBoardView(view, CELL_SIZE, DISC_RADIUS, BOARD_X_OFFSET, BOARD_Y_OFFSET, BOARD_COLOR,
                   HOLE_COLOR, WHITE_DISC_COLOR, BLACK_DISC_COLOR);
 }
+
+} // namespace game

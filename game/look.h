@@ -7,6 +7,8 @@
 #include "game/boardview.h"
 #include "platform/platform.h"
 
+namespace game {
+
 inline constexpr int WINDOW_WIDTH = 384;
 inline constexpr int WINDOW_HEIGHT = 480;
 // 384 / 48 by 480 / 30: the grid that makes the font's cell 8 × 16 pixels.
@@ -41,3 +43,5 @@ void setGameTheme();
 
 // initBoardView with the game's geometry and colours.
 void initGameBoardView(BoardView& view);
+
+} // namespace game

@@ -4,5 +4,5 @@
 
 int main() {
     platform::sdl::install();
-    return runGame();
+    return game::runGame();
 }

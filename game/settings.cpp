@@ -2,6 +2,7 @@
 
 #include "ini/ini.h"
 
+namespace game {
 namespace {
 
 std::string lowerAscii(std::string text) {
@@ -50,3 +51,5 @@ void readSettings(PlayerKind& white, PlayerKind& black, std::string& language) {
     black = settings.black;
     language = std::move(settings.language);
 }
+
+} // namespace game

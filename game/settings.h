@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 enum PlayerKind : std::int32_t {
     PLAYER_HUMAN = 0,  // a person clicking the column buttons
     PLAYER_ENGINE = 1, // our own engine library
@@ -31,3 +33,5 @@ void readSettings(PlayerKind& white, PlayerKind& black, std::string& language);
 Settings readSettings();
 // The same for a settings file of another name.
 Settings readSettingsFrom(std::string_view fileName);
+
+} // namespace game

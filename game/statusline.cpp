@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace game {
+
 int statusTextX(std::size_t length) {
     // A text from a language file may be of any length; beyond this it lies far outside the
     // window anyway, and the clamp keeps the arithmetic inside int.
@@ -15,3 +17,5 @@ void showStatus(std::string_view text) {
     VESKA::drawShadedPanel(STATUS_X, STATUS_Y, STATUS_W, STATUS_H, STATUS_COLOR, true);
     platform::drawText(statusTextX(text.size()), STATUS_TEXT_Y, text, VESKA::theme.textColor);
 }
+
+} // namespace game

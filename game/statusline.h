@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace game {
+
 // Where the panel lies; its text stands 4 pixels below the panel's top.
 inline constexpr int STATUS_X = 24;
 inline constexpr int STATUS_Y = 12;
@@ -20,3 +22,5 @@ int statusTextX(std::size_t length);
 
 // Draws the status panel and `text` centred over it in the theme's text colour.
 void showStatus(std::string_view text);
+
+} // namespace game

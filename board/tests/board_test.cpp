@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace board {
 namespace {
 
 struct Disc {
@@ -264,3 +265,4 @@ TEST(BoardColumnValues, ExtremeValues) {
 }
 
 } // namespace
+} // namespace board

@@ -34,11 +34,12 @@ void midGame(benchmark::State& state) {
 // is asked about in play; they would also flatter the figure, since a won position is
 // answered by the quick win test alone.
 bool reachableInPlay(const std::string& moves) {
-    Board board;
-    resetBoard(board);
-    replayMoves(board, moves);
-    return bestLineValue(board, SIDE_WHITE) < 4 && bestLineValue(board, SIDE_BLACK) < 4 &&
-           boardFull(board) == BOARD_FALSE;
+    board::Board board;
+    board::resetBoard(board);
+    board::replayMoves(board, moves);
+    return board::bestLineValue(board, board::SIDE_WHITE) < 4 &&
+           board::bestLineValue(board, board::SIDE_BLACK) < 4 &&
+           board::boardFull(board) == board::BOARD_FALSE;
 }
 
 void randomPositions(benchmark::State& state) {

@@ -11,84 +11,85 @@
 
 namespace reference {
 
-inline int32_t positionBonus(const Board& board, int32_t column) {
-    const int32_t row = landingRow(board, column);
+inline int32_t positionBonus(const board::Board& board, int32_t column) {
+    const int32_t row = board::landingRow(board, column);
     if (row == 0) {
         return 0;
     }
     return (5 - std::abs(4 - column)) - static_cast<int32_t>(std::trunc(std::fabs(3.5 - row)));
 }
 
-inline int32_t findWinningColumn(const Board& board, int32_t side) {
-    Board work;
-    resetBoard(work);
+inline int32_t findWinningColumn(const board::Board& board, int32_t side) {
+    board::Board work;
+    board::resetBoard(work);
     for (int32_t column = 1; column <= 7; ++column) {
-        copyPlayingCells(work, board);
-        if (dropDisc(work, side, column) == BOARD_TRUE && bestLineValue(work, side) >= 4) {
+        board::copyPlayingCells(work, board);
+        if (board::dropDisc(work, side, column) == board::BOARD_TRUE &&
+            board::bestLineValue(work, side) >= 4) {
             return column;
         }
     }
     return 0;
 }
 
-inline int32_t scoreColumn(const Board& board, int32_t side, int32_t column) {
-    Board afterReply;
-    Board afterFollowUp;
-    resetBoard(afterReply);
-    resetBoard(afterFollowUp);
-    if (board[cellIndex(column, 6)] != 0) {
+inline int32_t scoreColumn(const board::Board& board, int32_t side, int32_t column) {
+    board::Board afterReply;
+    board::Board afterFollowUp;
+    board::resetBoard(afterReply);
+    board::resetBoard(afterFollowUp);
+    if (board[board::cellIndex(column, 6)] != 0) {
         return INT32_MIN;
     }
 
-    ColumnValues threat;
+    board::ColumnValues threat;
     for (int32_t reply = 1; reply <= 7; ++reply) {
-        copyPlayingCells(afterReply, board);
-        dropDisc(afterReply, side, column);
-        dropDisc(afterReply, -side, reply);
-        threat[reply] = bestLineValue(afterReply, -side);
+        board::copyPlayingCells(afterReply, board);
+        board::dropDisc(afterReply, side, column);
+        board::dropDisc(afterReply, -side, reply);
+        threat[reply] = board::bestLineValue(afterReply, -side);
     }
-    const int32_t m = rowMax(threat);
-    const int32_t k = rowCount(threat, m);
+    const int32_t m = board::rowMax(threat);
+    const int32_t k = board::rowCount(threat, m);
     int32_t score = -(10000 * m + 1000 * k);
 
-    ColumnValues followUp;
+    board::ColumnValues followUp;
     for (int32_t reply = 1; reply <= 7; ++reply) {
-        copyPlayingCells(afterReply, board);
-        dropDisc(afterReply, side, column);
-        dropDisc(afterReply, -side, reply);
-        ColumnValues reach;
+        board::copyPlayingCells(afterReply, board);
+        board::dropDisc(afterReply, side, column);
+        board::dropDisc(afterReply, -side, reply);
+        board::ColumnValues reach;
         for (int32_t next = 1; next <= 7; ++next) {
-            copyPlayingCells(afterFollowUp, afterReply);
-            dropDisc(afterFollowUp, side, next);
-            reach[next] = bestLineValue(afterFollowUp, side);
+            board::copyPlayingCells(afterFollowUp, afterReply);
+            board::dropDisc(afterFollowUp, side, next);
+            reach[next] = board::bestLineValue(afterFollowUp, side);
         }
-        followUp[reply] = rowMax(reach);
+        followUp[reply] = board::rowMax(reach);
     }
-    const int32_t n = rowMin(followUp);
-    const int32_t l = rowCount(followUp, n);
+    const int32_t n = board::rowMin(followUp);
+    const int32_t l = board::rowCount(followUp, n);
     score += 100 * n + 10 * l;
     return score + positionBonus(board, column);
 }
 
-inline int32_t chooseColumn(const Board& board, int32_t side) {
+inline int32_t chooseColumn(const board::Board& board, int32_t side) {
     const int32_t winning = findWinningColumn(board, side);
     if (winning != 0) {
         return winning;
     }
-    ColumnValues scores;
+    board::ColumnValues scores;
     for (int32_t column = 1; column <= 7; ++column) {
         scores[column] = scoreColumn(board, side, column);
     }
-    return rowIndexOf(scores, rowMax(scores));
+    return board::rowIndexOf(scores, board::rowMax(scores));
 }
 
 inline int32_t answer(std::string_view moves) {
-    Board board;
-    resetBoard(board);
-    if (checkMoveString(moves) != BOARD_TRUE) {
+    board::Board board;
+    board::resetBoard(board);
+    if (board::checkMoveString(moves) != board::BOARD_TRUE) {
         return -1;
     }
-    replayMoves(board, moves);
+    board::replayMoves(board, moves);
     return chooseColumn(board, moves.size() % 2 == 0 ? 1 : -1);
 }
 

@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+namespace engine {
 namespace {
 
-Board replayed(std::string_view moves) {
-    Board board;
-    resetBoard(board);
-    replayMoves(board, moves);
+board::Board replayed(std::string_view moves) {
+    board::Board board;
+    board::resetBoard(board);
+    board::replayMoves(board, moves);
     return board;
 }
 
 int32_t sideToMove(std::string_view moves) {
-    return moves.size() % 2 == 0 ? SIDE_WHITE : SIDE_BLACK;
+    return moves.size() % 2 == 0 ? board::SIDE_WHITE : board::SIDE_BLACK;
 }
 
 struct ScoreCase {
@@ -38,7 +39,7 @@ TEST(EngineScore, HandWorkedPositions) {
         {"4444", {-21730, -21629, -21628, -21726, -21628, -21629, -21730}},
     };
     for (const ScoreCase& c : cases) {
-        const Board board = replayed(c.moves);
+        const board::Board board = replayed(c.moves);
         for (int32_t column = 1; column <= 7; ++column) {
             const int32_t expected = c.scores[static_cast<size_t>(column - 1)];
             EXPECT_EQ(scoreColumn(board, sideToMove(c.moves), column), expected)
@@ -50,8 +51,8 @@ TEST(EngineScore, HandWorkedPositions) {
 }
 
 TEST(EngineScore, FullColumnScoresLowest) {
-    const Board board = replayed("444444");
-    EXPECT_EQ(scoreColumn(board, SIDE_WHITE, 4), FULL_COLUMN_SCORE);
+    const board::Board board = replayed("444444");
+    EXPECT_EQ(scoreColumn(board, board::SIDE_WHITE, 4), FULL_COLUMN_SCORE);
     EXPECT_EQ(positionBonus(board, 4), 0);
 }
 
@@ -67,7 +68,7 @@ TEST(EngineBonus, CentreColumnsAndMiddleRows) {
         {"11111", 1, 0}, {"2222", 2, 2}, {"77", 7, 2},   {"444444", 4, 0},
     };
     for (const BonusCase& c : cases) {
-        const Board board = replayed(c.moves);
+        const board::Board board = replayed(c.moves);
         EXPECT_EQ(positionBonus(board, c.column), c.bonus) << '"' << c.moves << "\" " << c.column;
         EXPECT_EQ(reference::positionBonus(board, c.column), c.bonus) << "reference";
     }
@@ -80,17 +81,17 @@ TEST(EngineWin, LooksAtTheWholeBoard) {
         int32_t column;
     };
     const std::vector<WinCase> cases = {
-        {"", SIDE_WHITE, NO_COLUMN},
-        {"445566", SIDE_WHITE, 3}, // both 3 and 7 complete row 1
-        {"445566", SIDE_BLACK, NO_COLUMN},
-        {"4455667", SIDE_BLACK, 7},    // white has won; black can still make its own four
-        {"1212121", SIDE_BLACK, 2},    // black completes its own column
-        {"1212121", SIDE_WHITE, 1},    // white already has four: the lowest column with room
-        {"1212121113", SIDE_WHITE, 2}, // ... and column 1 is full
-        {"1717171", SIDE_BLACK, 7},
+        {"", board::SIDE_WHITE, NO_COLUMN},
+        {"445566", board::SIDE_WHITE, 3}, // both 3 and 7 complete row 1
+        {"445566", board::SIDE_BLACK, NO_COLUMN},
+        {"4455667", board::SIDE_BLACK, 7},    // white has won; black can still make its own four
+        {"1212121", board::SIDE_BLACK, 2},    // black completes its own column
+        {"1212121", board::SIDE_WHITE, 1},    // white already has four: the lowest column with room
+        {"1212121113", board::SIDE_WHITE, 2}, // ... and column 1 is full
+        {"1717171", board::SIDE_BLACK, 7},
     };
     for (const WinCase& c : cases) {
-        const Board board = replayed(c.moves);
+        const board::Board board = replayed(c.moves);
         EXPECT_EQ(findWinningColumn(board, c.side), c.column) << '"' << c.moves << '"';
         EXPECT_EQ(reference::findWinningColumn(board, c.side), c.column) << "reference";
     }
@@ -107,8 +108,8 @@ TEST(EngineSearch, MatchesTheReferenceOnRandomPositions) {
     std::mt19937 random(20240611);
     for (int32_t n = 0; n < POSITIONS; ++n) {
         const std::string moves = randomMoves::legal(random);
-        const Board board = replayed(moves);
-        for (const int32_t side : {SIDE_WHITE, SIDE_BLACK}) {
+        const board::Board board = replayed(moves);
+        for (const int32_t side : {board::SIDE_WHITE, board::SIDE_BLACK}) {
             ASSERT_EQ(findWinningColumn(board, side), reference::findWinningColumn(board, side))
                 << '"' << moves << "\" side " << side;
             for (int32_t column = 1; column <= 7; ++column) {
@@ -123,3 +124,4 @@ TEST(EngineSearch, MatchesTheReferenceOnRandomPositions) {
 }
 
 } // namespace
+} // namespace engine

@@ -11,30 +11,30 @@ namespace {
 
 void dropFrame(benchmark::State& state) {
     platform::headless::install();
-    platform::openWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
-    platform::setTextGrid(TEXT_COLUMNS, TEXT_ROWS);
-    BoardView view;
-    initGameBoardView(view);
-    paintBoard(view);
+    platform::openWindow(game::WINDOW_WIDTH, game::WINDOW_HEIGHT);
+    platform::setTextGrid(game::TEXT_COLUMNS, game::TEXT_ROWS);
+    game::BoardView view;
+    game::initGameBoardView(view);
+    game::paintBoard(view);
     int row = 6;
     for (auto _ : state) {
-        drawDropFrame(view, 4, row, WHITE_DISC_COLOR);
+        game::drawDropFrame(view, 4, row, game::WHITE_DISC_COLOR);
         row = row == 1 ? 6 : row - 1;
     }
-    destroyBoardView(view);
+    game::destroyBoardView(view);
     platform::closeWindow();
 }
 BENCHMARK(dropFrame);
 
 void paintOneCell(benchmark::State& state) {
     platform::headless::install();
-    platform::openWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
-    BoardView view;
-    initGameBoardView(view);
+    platform::openWindow(game::WINDOW_WIDTH, game::WINDOW_HEIGHT);
+    game::BoardView view;
+    game::initGameBoardView(view);
     for (auto _ : state) {
-        paintCell(view, 3, 2, BLACK_DISC_COLOR);
+        game::paintCell(view, 3, 2, game::BLACK_DISC_COLOR);
     }
-    destroyBoardView(view);
+    game::destroyBoardView(view);
     platform::closeWindow();
 }
 BENCHMARK(paintOneCell);

@@ -11,9 +11,10 @@
 
 #include <algorithm>
 
-using namespace gametest;
-
+namespace game {
 namespace {
+
+using namespace test;
 
 constexpr platform::Color WHITE_DISC = 0xB0B0B0;
 constexpr platform::Color BLACK_DISC = 0x101010;
@@ -87,3 +88,4 @@ TEST(BadOutsideEngine, AnswersWithoutAColumnWithRoomAreIgnored) {
 }
 
 } // namespace
+} // namespace game

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace gametest;
-
+namespace game {
 namespace {
+
+using namespace test;
 
 constexpr platform::Color BAR = 0x101010;
 constexpr platform::Color GREY = 0x404040;
@@ -167,3 +168,4 @@ TEST_F(BoardViewTest, PassingOverACellRestoresItAsAHoleWhateverItShowed) {
 }
 
 } // namespace
+} // namespace game

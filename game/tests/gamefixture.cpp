@@ -10,7 +10,7 @@
 #include <fstream>
 #include <memory>
 
-namespace gametest {
+namespace game::test {
 
 bool ScriptedBackend::open(int w, int h) {
     width = w;
@@ -152,4 +152,4 @@ bool statusShows(const std::string& text) {
     return same;
 }
 
-} // namespace gametest
+} // namespace game::test

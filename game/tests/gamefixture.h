@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace gametest {
+namespace game::test {
 
 // The framebuffer of one presented frame.
 using Frame = std::vector<std::uint32_t>;
@@ -116,4 +116,4 @@ inline const std::string TEXT_BLACK_TO_MOVE = "Black to move";
 // other text colour pixel lies on the panel.
 bool statusShows(const std::string& text);
 
-} // namespace gametest
+} // namespace game::test

@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace gametest;
-
+namespace game {
 namespace {
+
+using namespace test;
 
 // 41 moves without a four, then black's 42nd move fills the board and makes four.
 constexpr std::string_view BLACK_FOUR_ON_42 = "775616662145756643417411517744255322223333";
@@ -42,7 +43,7 @@ protected:
         for (char move : moves) {
             ASSERT_EQ(game.gameOver, 0) << "a move after the game ended";
             game.column = move - '0';
-            game.landingRow = landingRow(game.board, game.column);
+            game.landingRow = board::landingRow(game.board, game.column);
             ASSERT_GE(game.landingRow, 1);
             playMove(game, view, TEXTS);
         }
@@ -54,9 +55,9 @@ protected:
 
 TEST_F(GameStateTest, FirstMoveInColumnFourPassesTheTurnToBlack) {
     play("4");
-    EXPECT_EQ(game.board[cellIndex(4, 1)], SIDE_WHITE);
+    EXPECT_EQ(game.board[board::cellIndex(4, 1)], board::SIDE_WHITE);
     EXPECT_EQ(game.moveString, "4");
-    EXPECT_EQ(game.sideToMove, SIDE_BLACK);
+    EXPECT_EQ(game.sideToMove, board::SIDE_BLACK);
     EXPECT_EQ(game.column, 0);
     EXPECT_EQ(game.gameOver, 0);
     EXPECT_EQ(game.whiteBestLine, 1);
@@ -65,7 +66,7 @@ TEST_F(GameStateTest, FirstMoveInColumnFourPassesTheTurnToBlack) {
     EXPECT_FALSE(statusShows(TEXT_WHITE_TO_MOVE));
 
     play("4");
-    EXPECT_EQ(game.board[cellIndex(4, 2)], SIDE_BLACK);
+    EXPECT_EQ(game.board[board::cellIndex(4, 2)], board::SIDE_BLACK);
     EXPECT_EQ(rgb(holeX(4), holeY(2)), 0x101010u);
     EXPECT_EQ(game.moveString, "44");
     EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE));
@@ -76,7 +77,7 @@ TEST_F(GameStateTest, BlackFourWithTheLastFreeCellIsAWinNotADraw) {
     EXPECT_EQ(game.gameOver, 0);
     EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE));
     play(BLACK_FOUR_ON_42.substr(41));
-    EXPECT_EQ(boardFull(game.board), BOARD_TRUE);
+    EXPECT_EQ(board::boardFull(game.board), board::BOARD_TRUE);
     EXPECT_GE(game.blackBestLine, 4);
     EXPECT_EQ(game.gameOver, -1);
     EXPECT_EQ(game.moveString, BLACK_FOUR_ON_42);
@@ -95,7 +96,7 @@ TEST_F(GameStateTest, WhiteFourEndsTheGameWithTheWhiteWinsText) {
     play("1212121");
     EXPECT_EQ(game.gameOver, -1);
     EXPECT_EQ(game.whiteBestLine, 4);
-    EXPECT_EQ(game.sideToMove, SIDE_BLACK) << "the turn passes even on the winning move";
+    EXPECT_EQ(game.sideToMove, board::SIDE_BLACK) << "the turn passes even on the winning move";
     EXPECT_TRUE(statusShows(TEXT_WHITE_WINS));
 }
 
@@ -105,14 +106,14 @@ TEST_F(GameStateTest, NewGameEmptiesEveryHoleAndKeepsThePendingMove) {
     game.landingRow = 3;
     newGame(game, view, TEXTS);
     EXPECT_EQ(game.gameOver, 0);
-    EXPECT_EQ(game.sideToMove, SIDE_WHITE);
+    EXPECT_EQ(game.sideToMove, board::SIDE_WHITE);
     EXPECT_EQ(game.moveString, "");
     EXPECT_EQ(game.whiteBestLine, 0);
     EXPECT_EQ(game.blackBestLine, 0);
     EXPECT_EQ(game.column, 5);
     EXPECT_EQ(game.landingRow, 3);
     for (int column = 1; column <= 7; ++column) {
-        EXPECT_EQ(landingRow(game.board, column), 1);
+        EXPECT_EQ(board::landingRow(game.board, column), 1);
         for (int row = 1; row <= 6; ++row) {
             EXPECT_EQ(rgb(holeX(column), holeY(row)), 0x505050u) << column << ", " << row;
         }
@@ -213,3 +214,4 @@ TEST_F(GameStateTest, HugeStatusTextIsDrawnWithoutFault) {
 }
 
 } // namespace
+} // namespace game

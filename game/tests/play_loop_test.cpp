@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace gametest;
-
+namespace game {
 namespace {
+
+using namespace test;
 
 constexpr platform::Color WHITE_DISC = 0xB0B0B0;
 constexpr platform::Color BLACK_DISC = 0x101010;
@@ -278,3 +279,4 @@ TEST_F(PlayLoopTest, ThePendingEngineMoveIsStillMadeInTheTurnTheCloseRequestCome
 }
 
 } // namespace
+} // namespace game

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace game {
 namespace {
 
 class SettingsTest : public TempFolderTest {};
@@ -87,3 +88,4 @@ TEST(ShippedSettings, PersonAgainstEngineInEnglish) {
 }
 
 } // namespace
+} // namespace game

@@ -18,15 +18,15 @@ int main(int argc, char** argv) {
         text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     }
     platform::headless::install();
-    platform::openWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
-    platform::setTextGrid(TEXT_COLUMNS, TEXT_ROWS);
-    setGameTheme();
+    platform::openWindow(game::WINDOW_WIDTH, game::WINDOW_HEIGHT);
+    platform::setTextGrid(game::TEXT_COLUMNS, game::TEXT_ROWS);
+    game::setGameTheme();
     VESKA::initTheme(true);
-    BoardView view;
-    initGameBoardView(view);
-    showStatus(text);
+    game::BoardView view;
+    game::initGameBoardView(view);
+    game::showStatus(text);
     const bool saved = platform::headless::saveFrame(argv[1]);
-    destroyBoardView(view);
+    game::destroyBoardView(view);
     platform::closeWindow();
     return saved ? 0 : 1;
 }
