@@ -57,7 +57,7 @@ install: deps
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 uninstall:
-	cmake --build $(BUILD) --target uninstall
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
 # The package is built by dpkg-buildpackage from a copy of the source tree in $(DEB_BUILD)/, so
 # that its build and its outputs (.deb, .buildinfo, .changes) stay in that folder.
