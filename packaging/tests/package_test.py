@@ -68,6 +68,14 @@ class Lint(unittest.TestCase):
         self.assertLessEqual({"libc6", "libcairo2", "libsdl2-2.0-0", "libx11-6",
                               "libstdc++6"}, names)
 
+    def test_packaged_program_binds_its_engines_by_rpath_not_runpath(self):
+        # DT_RPATH is searched before LD_LIBRARY_PATH, DT_RUNPATH after it.
+        with tempfile.TemporaryDirectory() as tree:
+            run("dpkg-deb", "-x", package(), tree)
+            dynamic = run("readelf", "-d", os.path.join(tree, "usr/lib/discgame/discgame")).stdout
+        self.assertIn("(RPATH)              Library rpath: [$ORIGIN]", dynamic)
+        self.assertNotIn("RUNPATH", dynamic)
+
 
 class Installed(unittest.TestCase):
     @classmethod
