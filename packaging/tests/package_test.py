@@ -131,6 +131,7 @@ class Installed(unittest.TestCase):
             self.assertIn("white=human\n", text)
             with open(own, "w") as f:
                 f.write(text.replace("white=human\n", "white=engine\n"))
+            x.move_pointer(410, 505)
             app = self.start_from_menu(x, home)
             app.wait_until(lambda s: s.get(*hole(4, 1)) == WHITE)
             app.close_request()
