@@ -1,11 +1,14 @@
 # The two commands a newcomer needs on a fresh Debian 12 machine:
 #   make play   install what is missing, build, start the game
 #   make test   install what is missing, build, run every test (plain and sanitizer builds)
-# Further: make bench (benchmarks), make fuzz (bounded fuzzing), make build, make clean.
+# Further: make bench (benchmarks), make fuzz (bounded fuzzing), make build, make clean,
+#   make install / make uninstall (PREFIX, default /usr/local; DESTDIR), make deb (Debian package).
 
 BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+DEB_BUILD  := build-deb
+PREFIX     ?= /usr/local
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
@@ -13,11 +16,12 @@ FUZZ_SECONDS ?= 60
 PACKAGES := cmake make g++ clang lld pkg-config libclang-rt-14-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libcairo2-dev console-setup-linux \
-            xvfb xauth xdotool x11-apps imagemagick python3 zlib1g-dev
+            xvfb xauth xdotool x11-apps imagemagick python3 zlib1g-dev \
+            librsvg2-bin dpkg-dev debhelper fakeroot lintian appstream desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test play bench fuzz clean
+.PHONY: deps build test play bench fuzz clean install uninstall deb
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -33,7 +37,7 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDISC_WERROR=ON -DDISC_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDISC_SANITIZE=ON -DDISC_WERROR=ON \
 	      -DDISC_BENCH=OFF -DDISC_E2E=OFF
@@ -44,6 +48,25 @@ test: build
 play: build
 	@if [ -x $(BUILD)/discgame ]; then cd data && ../$(BUILD)/discgame; \
 	 else echo "discgame is not built yet"; fi
+
+# The prefix is fixed at configure time: the menu entry names the launcher by its final path.
+install: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDISC_WERROR=ON -DDISC_BENCH=OFF \
+	      -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+# The package is built by dpkg-buildpackage from a copy of the source tree in $(DEB_BUILD)/, so
+# that its build and its outputs (.deb, .buildinfo, .changes) stay in that folder.
+deb: deps
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/source
+	tar -c --exclude-vcs --exclude='./build*' . | tar -x -C $(DEB_BUILD)/source
+	cd $(DEB_BUILD)/source && dpkg-buildpackage -b -uc -us -j$(JOBS)
+	@ls $(DEB_BUILD)/*.deb
 
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDISC_WERROR=ON -DDISC_BENCH=ON
@@ -60,4 +83,4 @@ fuzz: deps
 	        $(FUZZ_BUILD)/corpus/$$(basename $$f) || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
