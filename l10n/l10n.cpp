@@ -6,11 +6,13 @@
 
 namespace {
 
-// A language file is read up to MAX_FILE_BYTES and its first part used when it is longer: real
-// ones hold a few KiB, the file is never written back, and a file without end (a link into
-// /proc, say) must still let the game start. At the bound a file of short pairs costs some
-// 32 MiB of table.
-constexpr std::size_t MAX_FILE_BYTES = std::size_t{2} << 20;
+// Real language files hold a few KiB. A longer one is read up to MAX_FILE_BYTES (enough for a
+// text of 16 MiB and the lines after it) and its first MAX_PAIRS pairs are kept: the file is
+// never written back, so using its first part loses nothing, and a file without end (a link
+// into /proc, say) still lets the game start. The table then costs at most some 4 MiB beside
+// the texts it holds.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{32} << 20;
+constexpr std::size_t MAX_PAIRS = 65536;
 
 void split(std::string_view text, std::string_view separator, std::vector<std::string>& parts) {
     const bool growing = parts.empty();
@@ -63,16 +65,17 @@ std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::stri
     // was. Only the pairs are kept: lines without a value are dropped as they are read.
     TextTable rebuilt;
     try {
-        const platform::ReadResult result = platform::readLines(
-            path, MAX_FILE_BYTES, platform::AtBound::cut, platform::LineEnds::lineFeed,
-            [&rebuilt](std::string_view line) {
-                const std::size_t equals = line.find('=');
-                if (equals == std::string_view::npos || equals + 1 == line.size()) {
-                    return;
-                }
-                rebuilt.push_back(
-                    {std::string(line.substr(0, equals)), std::string(line.substr(equals + 1))});
-            });
+        const platform::ReadResult result =
+            platform::readLines(path, MAX_FILE_BYTES, platform::AtBound::cut,
+                                platform::LineEnds::lineFeed, [&rebuilt](std::string_view line) {
+                                    const std::size_t equals = line.find('=');
+                                    if (equals == std::string_view::npos ||
+                                        equals + 1 == line.size() || rebuilt.size() == MAX_PAIRS) {
+                                        return;
+                                    }
+                                    rebuilt.push_back({std::string(line.substr(0, equals)),
+                                                       std::string(line.substr(equals + 1))});
+                                });
         if (result != platform::ReadResult::read && result != platform::ReadResult::cut) {
             return 1;
         }

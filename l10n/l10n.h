@@ -24,8 +24,8 @@ using TextTable = std::vector<TextEntry>;
 // Reads folder + prefix + code + extension; a folder not ending in "/" or "\" gets a "/". A
 // "\" anywhere in the name separates folders. Lines end at LF or CR LF; a lone CR belongs to
 // the line. 0 when read, 1 when there is no plain file of that name or it cannot be read (the
-// table is then unchanged). Only the first 2 MiB of a longer file are read, its last line cut
-// there.
+// table is then unchanged). Only the first 32 MiB of a longer file are read, the line that
+// crosses the bound cut there, and only the first 65536 pairs are kept.
 std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::string_view folder,
                               std::string_view prefix, std::string_view extension);
 

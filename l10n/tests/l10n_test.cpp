@@ -89,14 +89,27 @@ TEST_F(LanguageFile, ALaterLoadReplacesTheTableAndAFailedOneKeepsIt) {
     EXPECT_EQ(lookupText(table, "s1"), "zweite");
 }
 
-// Only the first 2 MiB of a language file are read; the line that crosses the bound is cut
-// there. A file without end loads like any other.
-TEST_F(LanguageFile, LongFilesAreReadUpToTwoMebibytes) {
-    const std::size_t bound = 2u << 20;
-    const TextTable table = load("s4=draw\ns1=" + std::string(bound, 'v') + "\ns8=after\n");
+// Only the first 32 MiB of a language file are read, the line that crosses the bound cut there,
+// and only its first 65536 pairs are kept. A file without end loads like any other.
+TEST_F(LanguageFile, LongFilesAreReadInPart) {
+    const std::size_t bound = 32u << 20;
+    const std::string value(bound - 11, 'v');
+    TextTable table = load("s4=draw\ns1=" + value + "vvv\ns8=after\n");
     EXPECT_EQ(lookupText(table, "s4"), "draw");
-    EXPECT_EQ(lookupText(table, "s1"), std::string(bound - 11, 'v'));
+    EXPECT_EQ(lookupText(table, "s1"), value);
     EXPECT_EQ(lookupText(table, "s8"), "<s8>");
+
+    std::string pairs;
+    for (int i = 0; i < 65540; ++i) {
+        pairs += 'k';
+        pairs += std::to_string(i);
+        pairs += "=v\n\n";
+    }
+    table = load(pairs);
+    EXPECT_EQ(table.size(), 65537u);
+    EXPECT_EQ(lookupText(table, "k65535"), "v");
+    EXPECT_EQ(lookupText(table, "k65536"), "<k65536>");
+
     std::filesystem::create_symlink("/proc/self/pagemap", folder / "Language_pm.properties");
     TextTable endless;
     EXPECT_EQ(loadLanguageFile(endless, "pm", folder.string(), "Language_", ".properties"), 0);
