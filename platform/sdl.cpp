@@ -464,3 +464,17 @@ void install() {
 }
 
 } // namespace platform::sdl
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of the sanitizer build reads this list at exit. SDL 2.26 has no way to shut
+// down the D-Bus library it loads at start and unloads at quit: the 1,032 bytes libdbus keeps for
+// the whole run are then reachable from nowhere. Only leaks that pass through libdbus are
+// listed; every leak of our own code is still reported and fails the run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+// A run whose only leak is that one ends as quietly as a release run.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
