@@ -1,5 +1,6 @@
-// Whole-text replacement of the text buffer with a tab in every fourth byte: the time per byte
-// stays the same from 64 KiB to 4 MiB of text (the complexity fit reports O(N)).
+// Whole-text replacement of the text buffer with a tab in every fourth byte, from 64 KiB to
+// 4 MiB of text: the time grows with the length of the text, not with its square (the fit to
+// N reports its RMS; bytes_per_second stays of the same order).
 #include "toolkit/textbuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@ void setAllWithTabs(benchmark::State& state) {
     state.SetComplexityN(static_cast<benchmark::IterationCount>(size));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
-BENCHMARK(setAllWithTabs)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity();
+BENCHMARK(setAllWithTabs)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
 
 } // namespace
 
