@@ -141,7 +141,7 @@ FileDescriptor openPlainFile(std::string_view name, struct stat& info, bool& abs
         return FileDescriptor(-1);
     }
     const std::string path = nativePath(name);
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid()) {
         // Nothing is opened after this look: it only names the failure.
         struct stat seen {};
