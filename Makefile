@@ -40,7 +40,7 @@ build: deps
 test: build deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDISC_SANITIZE=ON -DDISC_WERROR=ON \
-	      -DDISC_BENCH=OFF -DDISC_E2E=OFF
+	      -DDISC_BENCH=OFF -DDISC_E2E=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 

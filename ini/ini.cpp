@@ -260,24 +260,41 @@ void STRINGLIST::split(std::string_view separator, std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // Reading and saving.
 
+namespace {
+
+// A settings file is read whole or not at all, and never beyond MAX_FILE_BYTES: no settings
+// file comes near that size, and a document holding only the first part of a longer file would
+// drop the rest when saved. Anything longer (or without end, like a link into /proc) is an
+// unreadable file, which a document never saves over. At the bound a file of 2-byte lines
+// costs some 32 MiB of entries.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{2} << 20;
+
+// Fills the empty `entries` with the non-empty lines of the file, or leaves it empty.
+platform::ReadResult readEntries(std::string_view fileName, std::vector<std::string>& entries) {
+    platform::ReadResult result = platform::ReadResult::unreadable;
+    try {
+        // Empty lines are dropped as they are found, before they cost any memory.
+        result =
+            platform::readLines(fileName, MAX_FILE_BYTES, platform::AtBound::refuse,
+                                platform::LineEnds::anyBreak, [&entries](std::string_view line) {
+                                    if (!line.empty()) {
+                                        entries.emplace_back(line);
+                                    }
+                                });
+    } catch (const std::bad_alloc&) {
+        result = platform::ReadResult::unreadable;
+    }
+    if (result != platform::ReadResult::read) {
+        std::vector<std::string>().swap(entries);
+    }
+    return result;
+}
+
+} // namespace
+
 std::int32_t STRINGLIST::loadFromFile(std::string_view fileName) {
     clear();
-    // Only a plain file is read: a pipe or a device of that name would block or never end.
-    if (!platform::fileExists(fileName)) {
-        return INI_FALSE;
-    }
-    try {
-        std::optional<std::vector<std::string>> lines = platform::readLines(fileName);
-        if (!lines) {
-            return INI_FALSE;
-        }
-        for (std::string& line : *lines) {
-            if (!line.empty()) {
-                items.push_back(std::move(line));
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        clear();
+    if (readEntries(fileName, items) != platform::ReadResult::read) {
         return INI_FALSE;
     }
     markChanged();
@@ -316,11 +333,17 @@ void INIFILE::open(std::string_view name) {
         existed = INI_FALSE;
         return;
     }
-    if (!platform::fileExists(name)) {
+    switch (readEntries(name, items)) {
+    case platform::ReadResult::read:
+        break;
+    case platform::ReadResult::absent:
         existed = INI_FALSE;
-        return;
+        break;
+    case platform::ReadResult::cut:
+    case platform::ReadResult::unreadable:
+        valid = INI_FALSE;
+        break;
     }
-    valid = loadFromFile(name);
 }
 
 std::int32_t INIFILE::findSection(std::string_view section) const {

@@ -54,7 +54,7 @@ public:
     // caseSensitive says, or a binary search while the list is sorted ascending.
     std::int32_t find(std::string_view text) const;
     // Replaces the entries by the non-empty lines of a plain file; on failure (no such plain
-    // file, or it cannot be read) the list is empty.
+    // file, or it cannot be read, or it is longer than 2 MiB) the list is empty.
     std::int32_t loadFromFile(std::string_view fileName);
 
     // Index arguments outside the stated ranges are refused, never followed.
@@ -100,7 +100,7 @@ public:
 
     // Starts the document afresh on the file. Empty name: valid 0, existed 0. A name that is
     // not a plain file: valid -1, existed 0, no lines (saving can create it). A file that
-    // cannot be read: valid 0, existed -1.
+    // cannot be read or is longer than 2 MiB: valid 0, existed -1.
     void open(std::string_view name);
 
     std::string_view version() const { return "0.1"; }

@@ -6,24 +6,13 @@
 
 namespace {
 
-// Lines of a language file: they end at LF, and a CR right before the LF is no part of the
-// line. The last line needs no end.
-std::vector<std::string_view> linesOf(std::string_view content) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = content.size();
-        } else if (end > start && content[end - 1] == '\r') {
-            --end;
-        }
-        lines.push_back(content.substr(start, end - start));
-        start = next;
-    }
-    return lines;
-}
+// Real language files hold a few KiB. A longer one is read up to MAX_FILE_BYTES (enough for a
+// text of 16 MiB and the lines after it) and its first MAX_PAIRS pairs are kept: the file is
+// never written back, so using its first part loses nothing, and a file without end (a link
+// into /proc, say) still lets the game start. The table then costs at most some 4 MiB beside
+// the texts it holds.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{32} << 20;
+constexpr std::size_t MAX_PAIRS = 65536;
 
 void split(std::string_view text, std::string_view separator, std::vector<std::string>& parts) {
     const bool growing = parts.empty();
@@ -72,35 +61,32 @@ std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::stri
     path += code;
     path += extension;
 
-    // Only a plain file is read: a pipe or a device of that name would block start-up or feed
-    // it without end.
-    if (!platform::fileExists(path)) {
-        return 1;
-    }
     // Built aside and swapped in, so that a file too large for memory leaves the table as it
-    // was.
+    // was. Only the pairs are kept: lines without a value are dropped as they are read.
+    TextTable rebuilt;
     try {
-        const std::optional<std::string> content = platform::readFile(path);
-        if (!content) {
+        const platform::ReadResult result =
+            platform::readLines(path, MAX_FILE_BYTES, platform::AtBound::cut,
+                                platform::LineEnds::lineFeed, [&rebuilt](std::string_view line) {
+                                    const std::size_t equals = line.find('=');
+                                    if (equals == std::string_view::npos ||
+                                        equals + 1 == line.size() || rebuilt.size() == MAX_PAIRS) {
+                                        return;
+                                    }
+                                    rebuilt.push_back({std::string(line.substr(0, equals)),
+                                                       std::string(line.substr(equals + 1))});
+                                });
+        if (result != platform::ReadResult::read && result != platform::ReadResult::cut) {
             return 1;
         }
-        const std::vector<std::string_view> lines = linesOf(*content);
-        TextTable rebuilt(lines.size() + 1);
-        std::size_t stored = 0;
-        for (const std::string_view line : lines) {
-            std::vector<std::string> parts(2);
-            splitAtChar(line, "=", parts);
-            if (parts[1].empty()) {
-                continue;
-            }
-            rebuilt[stored].key = std::move(parts[0]);
-            rebuilt[stored].value = std::move(parts[1]);
-            ++stored;
-        }
-        table.swap(rebuilt);
+        // The table ends on an empty pair, so that a lookup of the empty key ends on an empty
+        // text whatever pairs with an empty key the file holds.
+        rebuilt.emplace_back();
+        rebuilt.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         return 1;
     }
+    table.swap(rebuilt);
     return 0;
 }
 

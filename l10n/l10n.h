@@ -17,14 +17,15 @@ struct TextEntry {
     std::string value; // exactly as after the first "=", further "=" included
 };
 
-// Indices 0 .. N for a file of N lines: the stored pairs first, in file order, then empty
-// pairs. No entries before the first successful load.
+// The stored pairs in file order, then one empty pair. No entries before the first successful
+// load.
 using TextTable = std::vector<TextEntry>;
 
 // Reads folder + prefix + code + extension; a folder not ending in "/" or "\" gets a "/". A
 // "\" anywhere in the name separates folders. Lines end at LF or CR LF; a lone CR belongs to
 // the line. 0 when read, 1 when there is no plain file of that name or it cannot be read (the
-// table is then unchanged).
+// table is then unchanged). Only the first 32 MiB of a longer file are read, the line that
+// crosses the bound cut there, and only the first 65536 pairs are kept.
 std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::string_view folder,
                               std::string_view prefix, std::string_view extension);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -30,6 +31,7 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor) : fd(descriptor) {}
     FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { closeNow(); }
     int get() const { return fd; }
@@ -123,24 +125,173 @@ bool fileExists(std::string_view name) {
 
 // ---------------------------------------------------------------------------------------------
 // Reading.
+//
+// A file is opened before anything is decided about it, without waiting (a FIFO would block
+// the open itself), and judged on the open descriptor: the name may be swapped for something
+// else between any check and the open, the descriptor cannot.
+
+namespace {
+
+// The plain file of that name, open for reading and blocking again; an invalid descriptor
+// otherwise, with `absent` telling "no plain file of that name" from "a plain file that cannot
+// be opened".
+FileDescriptor openPlainFile(std::string_view name, struct stat& info, bool& absent) {
+    absent = true;
+    if (name.empty()) {
+        return FileDescriptor(-1);
+    }
+    const std::string path = nativePath(name);
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) {
+        // Nothing is opened after this look: it only names the failure.
+        struct stat seen {};
+        absent = !(::stat(path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode));
+        return file;
+    }
+    if (::fstat(file.get(), &info) != 0) {
+        absent = false;
+        return FileDescriptor(-1);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return FileDescriptor(-1);
+    }
+    absent = false;
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return FileDescriptor(-1);
+    }
+    return file;
+}
+
+// One read into the buffer: its byte count, 0 at the end, -1 on an error.
+ssize_t readSome(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t result = ::read(fd, buffer, size);
+        if (result >= 0 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
+// Cuts a stream of pieces into lines. A line that lies within one piece is handed on as a view
+// into it; only a line that spans pieces is gathered, in one buffer that is reused.
+class LineCutter {
+public:
+    LineCutter(LineEnds lineEnds, const std::function<void(std::string_view)>& lineSink)
+        : ends(lineEnds), onLine(lineSink) {}
+
+    void feed(std::string_view piece) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const char c = piece[i];
+            if (afterCr) {
+                afterCr = false;
+                // The LF of a CR LF pair ends nothing more.
+                if (c == '\n') {
+                    start = i + 1;
+                    continue;
+                }
+            }
+            if (c == '\n' || (c == '\r' && ends == LineEnds::anyBreak)) {
+                emit(piece.substr(start, i - start), true);
+                afterCr = c == '\r';
+                start = i + 1;
+            }
+        }
+        if (start < piece.size()) {
+            carried.append(piece.substr(start));
+            open = true;
+        }
+    }
+
+    // The last line needs no end.
+    void finish() {
+        if (open) {
+            emit({}, false);
+        }
+    }
+
+private:
+    void emit(std::string_view tail, bool atLineFeed) {
+        std::string_view line = tail;
+        if (open) {
+            carried.append(tail);
+            line = carried;
+        }
+        // Only a line feed ends a line here, and the CR right before it is no part of it.
+        if (atLineFeed && ends == LineEnds::lineFeed && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        onLine(line);
+        carried.clear();
+        open = false;
+    }
+
+    LineEnds ends;
+    const std::function<void(std::string_view)>& onLine;
+    std::string carried;
+    bool open = false;
+    bool afterCr = false;
+};
+
+} // namespace
+
+ReadResult readLines(std::string_view name, std::size_t maxBytes, AtBound atBound, LineEnds ends,
+                     const std::function<void(std::string_view)>& onLine) {
+    struct stat info {};
+    bool absent = true;
+    FileDescriptor file = openPlainFile(name, info, absent);
+    if (!file.valid()) {
+        return absent ? ReadResult::absent : ReadResult::unreadable;
+    }
+    const bool tooLarge = static_cast<std::uint64_t>(info.st_size) > maxBytes;
+    if (tooLarge && atBound == AtBound::refuse) {
+        return ReadResult::unreadable;
+    }
+    LineCutter cutter(ends, onLine);
+    char buffer[65536];
+    std::size_t total = 0;
+    // Files of /proc and the like report a size of 0 and may have no practical end: the count
+    // of bytes read, not the reported size, enforces the bound. Every read asks for a whole
+    // buffer, even near the bound: some of those files refuse reads of odd sizes.
+    for (;;) {
+        const std::size_t room = maxBytes - total;
+        const ssize_t result = readSome(file.get(), buffer, sizeof buffer);
+        if (result < 0) {
+            // Folders and files the kernel cannot read fail here rather than at open.
+            return ReadResult::unreadable;
+        }
+        if (result == 0) {
+            break;
+        }
+        const auto count = static_cast<std::size_t>(result);
+        if (count > room) {
+            if (atBound == AtBound::refuse) {
+                return ReadResult::unreadable;
+            }
+            cutter.feed(std::string_view(buffer, room));
+            cutter.finish();
+            return ReadResult::cut;
+        }
+        total += count;
+        cutter.feed(std::string_view(buffer, count));
+    }
+    cutter.finish();
+    return ReadResult::read;
+}
 
 std::optional<std::string> readFile(std::string_view name) {
-    if (name.empty()) {
-        return std::nullopt;
-    }
-    FileDescriptor file(::open(nativePath(name).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    bool absent = true;
+    FileDescriptor file = openPlainFile(name, info, absent);
     if (!file.valid()) {
         return std::nullopt;
     }
     std::string content;
     char buffer[65536];
     for (;;) {
-        const ssize_t result = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t result = readSome(file.get(), buffer, sizeof buffer);
         if (result < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // Folders and files the kernel cannot read fail here rather than at open.
             return std::nullopt;
         }
         if (result == 0) {
@@ -151,26 +302,12 @@ std::optional<std::string> readFile(std::string_view name) {
 }
 
 std::optional<std::vector<std::string>> readLines(std::string_view name) {
-    std::optional<std::string> content = readFile(name);
-    if (!content) {
-        return std::nullopt;
-    }
     std::vector<std::string> lines;
-    const std::string& text = *content;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r') {
-            ++i;
-            continue;
-        }
-        lines.emplace_back(text, start, i - start);
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < text.size()) {
-        lines.emplace_back(text, start, text.size() - start);
+    const ReadResult result =
+        readLines(name, SIZE_MAX, AtBound::refuse, LineEnds::anyBreak,
+                  [&lines](std::string_view line) { lines.emplace_back(line); });
+    if (result != ReadResult::read) {
+        return std::nullopt;
     }
     return lines;
 }
@@ -219,7 +356,14 @@ bool writeFileReplacing(std::string_view name, std::string_view content) {
 
     bool ok = true;
     if (targetExists) {
-        // Best effort: a file we may not chmod is still better saved than lost.
+        // The new file takes the old one's owner, group and mode, as far as this process may
+        // give them (only root gives a file away; an owner may still pick one of its groups):
+        // root saving another user's file must not leave it to root. Best effort: a file that
+        // keeps our owner is still better saved than lost. The mode comes last, since a change
+        // of owner clears the set-user-ID and set-group-ID bits.
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+            (void)::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid);
+        }
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
     ok = ok && writeAll(file.get(), content);

@@ -17,7 +17,9 @@
 // - Nothing here throws; failures are results (false, null, empty).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,11 +149,33 @@ std::uint64_t nowMs();
 // ---------------------------------------------------------------------------------------------
 // Files and console. A "\" in a file name is a folder separator.
 
+// Every reader opens the name without waiting and reads only when the open descriptor is a
+// plain file: a FIFO, a device or a folder of that name is never read, whatever the name was a
+// moment before.
+
 std::string nativePath(std::string_view name);
 bool fileExists(std::string_view name); // plain files only, not folders
 std::optional<std::string> readFile(std::string_view name);
 // Splits at LF, CR LF and lone CR; a last line without an end is kept; nullopt when unreadable.
 std::optional<std::vector<std::string>> readLines(std::string_view name);
+
+enum class ReadResult {
+    read,       // every byte went into lines
+    cut,        // lines of the first maxBytes bytes only; the file goes on (AtBound::cut)
+    absent,     // no plain file of that name
+    unreadable, // a plain file that cannot be opened or read, or too long (AtBound::refuse)
+};
+// What a reader does with a file longer than its bound.
+enum class AtBound { refuse, cut };
+enum class LineEnds {
+    anyBreak, // LF, CR LF and lone CR
+    lineFeed, // LF only; a CR right before it is no part of the line, a lone CR is text
+};
+// Reads the file in pieces and hands each line to onLine as it is found, so that memory grows
+// only with what onLine keeps; a last line without an end is handed on too. Lines already
+// handed on stay handed on when the result is unreadable.
+ReadResult readLines(std::string_view name, std::size_t maxBytes, AtBound atBound, LineEnds ends,
+                     const std::function<void(std::string_view)>& onLine);
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the
 // target; on any failure the old file is untouched and the result is false. A target that
 // is no plain file, or that this process may not write, is refused the same way.

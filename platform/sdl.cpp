@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -35,6 +36,21 @@ int onConnectionLost(Display* display) {
     // The previous handler (Xlib's own by default) reports the loss and ends the process.
     return previousIoHandler != nullptr ? previousIoHandler(display) : 0;
 }
+
+// A refused request (Xlib's default handler, and SDL's, would end the process with code 1 from
+// inside the call that made it, and its teardown could then wait for ever on the display lock
+// it holds) costs only what it asked for: it is reported on standard error and the program goes
+// on. The handler must not call Xlib, the display is locked while it runs.
+int onRequestRefused(Display* /*display*/, XErrorEvent* error) {
+    std::fprintf(stderr, "X error %u on request %u.%u\n", static_cast<unsigned>(error->error_code),
+                 static_cast<unsigned>(error->request_code),
+                 static_cast<unsigned>(error->minor_code));
+    return 0;
+}
+
+// Longer titles are cut to this many characters: a window system refuses a property of many
+// MiB, and no title bar shows more than a few hundred characters anyway.
+constexpr std::size_t MAX_TITLE_CHARACTERS = 1024;
 
 // Classic PC extended key codes for the keys the toolkit knows.
 int extendedCode(SDL_Keycode key) {
@@ -147,6 +163,7 @@ public:
             if (previous != onConnectionLost) {
                 previousIoHandler = previous;
             }
+            XSetErrorHandler(onRequestRefused);
         }
         return true;
     }
@@ -170,7 +187,8 @@ public:
     }
 
     void setTitle(std::string_view cp437Title) override {
-        title = cp437ToUtf8(cp437Title);
+        // Each code page 437 byte is one character, so the cut falls between characters.
+        title = cp437ToUtf8(cp437Title.substr(0, MAX_TITLE_CHARACTERS));
         if (window != nullptr) {
             SDL_SetWindowTitle(window, title.c_str());
         }
@@ -446,3 +464,17 @@ void install() {
 }
 
 } // namespace platform::sdl
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of the sanitizer build reads this list at exit. SDL 2.26 has no way to shut
+// down the D-Bus library it loads at start and unloads at quit: the 1,032 bytes libdbus keeps for
+// the whole run are then reachable from nowhere. Only leaks that pass through libdbus are
+// listed; every leak of our own code is still reported and fails the run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+// A run whose only leak is that one ends as quietly as a release run.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif

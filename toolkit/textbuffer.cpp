@@ -75,33 +75,49 @@ std::size_t cursorIndex(const TEXTOBJECT* tb) {
     return static_cast<std::size_t>(column - 1);
 }
 
+// One pass: each tab becomes the spaces up to the next tab stop, counted in the expanded text
+// from its start. Replacing tabs in place would move the rest of the text once per tab.
 void expandTabs(std::string& text) {
-    std::size_t at = text.find('\t');
-    while (at != std::string::npos) {
-        // 1-based position p: the next tab stop is the odd column after it, 2 columns apart.
-        const std::size_t p = at + 1;
-        const std::size_t target = (p + 1) / 2 * 2 + 1;
-        text.replace(at, 1, target - p, ' ');
-        at = text.find('\t', at);
+    if (text.find('\t') == std::string::npos) {
+        return;
     }
+    std::string expanded;
+    expanded.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\t') {
+            expanded += c;
+            continue;
+        }
+        // 1-based position p: the next tab stop is the odd column after it, 2 columns apart.
+        const std::size_t p = expanded.size() + 1;
+        const std::size_t target = (p + 1) / 2 * 2 + 1;
+        expanded.append(target - p, ' ');
+    }
+    text.swap(expanded);
 }
 
+// The new lines are chained before the old ones are freed: the text or the separator may lie
+// in a line of this very buffer.
 void setAllExpanded(TEXTOBJECT* tb, std::string_view text, std::string_view sep) {
-    textClear(tb);
+    TEXTOBJECT fresh;
     if (sep.empty()) {
-        raiseMaxLength(tb, appendLine(tb, text));
+        raiseMaxLength(&fresh, appendLine(&fresh, text));
     } else {
         std::size_t start = 0;
         for (;;) {
             const std::size_t at = text.find(sep, start);
             const std::size_t end = at == std::string_view::npos ? text.size() : at;
-            raiseMaxLength(tb, appendLine(tb, text.substr(start, end - start)));
+            raiseMaxLength(&fresh, appendLine(&fresh, text.substr(start, end - start)));
             if (at == std::string_view::npos) {
                 break;
             }
             start = at + sep.size();
         }
     }
+    textClear(tb);
+    std::swap(tb->firstLine, fresh.firstLine);
+    std::swap(tb->lastLine, fresh.lastLine);
+    tb->maxLength = fresh.maxLength;
     tb->currentLine = tb->firstLine;
     tb->column = 1;
     renumber(tb);
@@ -318,8 +334,10 @@ void textSetAll(TEXTOBJECT* tb, std::string& text, std::string_view sep) {
     if (tb == nullptr) {
         return;
     }
+    // The separator may be a view into the text, which the expansion reallocates.
+    const std::string separator(sep);
     expandTabs(text);
-    setAllExpanded(tb, text, sep);
+    setAllExpanded(tb, text, separator);
 }
 
 void textSetAll(TEXTOBJECT* tb, std::string_view text, std::string_view sep) {
@@ -328,7 +346,7 @@ void textSetAll(TEXTOBJECT* tb, std::string_view text, std::string_view sep) {
 }
 
 void textLoad(TEXTOBJECT* tb, std::string_view fileName, std::string_view sep) {
-    if (tb == nullptr || !platform::fileExists(fileName)) {
+    if (tb == nullptr) {
         return;
     }
     std::optional<std::string> content = platform::readFile(fileName);

@@ -191,6 +191,24 @@ TEST_F(IniLookup, LoadFromFileReplacesEntriesAndClearsOnFailure) {
     EXPECT_EQ(INIFILE(path("pipe")).fileExisted(), 0);
 }
 
+// A settings file is read whole up to 2 MiB. Anything longer, or a file without end, is an
+// unreadable document that never saves over the file.
+TEST_F(IniLookup, FilesBeyondTwoMebibytesAreUnreadable) {
+    const std::string head = "[sec]\nkey=v\n";
+    const std::string atBound = head + std::string((2u << 20) - head.size(), '\n');
+    EXPECT_EQ(openText(atBound).getValue("sec", "key", "-"), "v");
+    std::filesystem::create_symlink("/proc/self/pagemap", folder / "endless.ini");
+    for (const std::string& name : {write("long.ini", atBound + "x"), path("endless.ini")}) {
+        INIFILE doc(name);
+        EXPECT_EQ(doc.isValid(), 0) << name;
+        EXPECT_EQ(doc.fileExisted(), -1) << name;
+        EXPECT_EQ(doc.count(), 0) << name;
+        doc.setValue("sec", "key", "w");
+        EXPECT_EQ(doc.save(), 0) << name;
+    }
+    EXPECT_EQ(read("long.ini"), atBound + "x");
+}
+
 // Files that no person would write: each must open without harm and answer sensibly.
 TEST_F(IniLookup, OddFiles) {
     const std::string longLine = "[sec]\nkey=" + std::string(1 << 20, 'v');

@@ -26,8 +26,8 @@ protected:
 
 TEST_F(LanguageFile, LinesBecomePairsUntrimmed) {
     const TextTable table = load("s1=Title = text\ns1 = Title\ns4=\ns4\n# remark\n\n=text\n");
-    // 7 lines, 3 stored: indices 0 .. 7, the trailing ones empty.
-    ASSERT_EQ(table.size(), 8u);
+    // 7 lines, 3 stored, then one empty pair.
+    ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table[0].key, "s1");
     EXPECT_EQ(table[0].value, "Title = text");
     EXPECT_EQ(table[1].key, "s1 ");
@@ -43,14 +43,19 @@ TEST_F(LanguageFile, LinesBecomePairsUntrimmed) {
     EXPECT_EQ(lookupText(table, "s4"), "<s4>");
 }
 
-TEST_F(LanguageFile, TableSizeFollowsTheLineCount) {
+// Lines without a value cost no entry, however many there are.
+TEST_F(LanguageFile, TableHoldsTheStoredPairsAndOneEmptyPair) {
     const struct {
         std::string bytes;
         std::size_t size;
     } cases[] = {
-        {"", 1},      {"a=1", 2},
-        {"a=1\n", 2}, {"a=1\nb=2\nc=3\nx\ny\n", 6},
-        {"\n\n", 3},  {"a=1\r\nb=2\r\n", 3},
+        {"", 1},
+        {"a=1", 2},
+        {"a=1\n", 2},
+        {"a=1\nb=2\nc=3\nx\ny\n", 4},
+        {"\n\n", 1},
+        {"a=1\r\nb=2\r\n", 3},
+        {std::string(100000, '\n') + "a=1\n" + std::string(100000, '\r'), 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(load(c.bytes).size(), c.size) << testing::PrintToString(c.bytes);
@@ -82,6 +87,33 @@ TEST_F(LanguageFile, ALaterLoadReplacesTheTableAndAFailedOneKeepsIt) {
     EXPECT_EQ(lookupText(table, "s4"), "<s4>");
     EXPECT_EQ(loadLanguageFile(table, "fr", folder.string(), "Language_", ".properties"), 1);
     EXPECT_EQ(lookupText(table, "s1"), "zweite");
+}
+
+// Only the first 32 MiB of a language file are read, the line that crosses the bound cut there,
+// and only its first 65536 pairs are kept. A file without end loads like any other.
+TEST_F(LanguageFile, LongFilesAreReadInPart) {
+    const std::size_t bound = 32u << 20;
+    const std::string value(bound - 11, 'v');
+    TextTable table = load("s4=draw\ns1=" + value + "vvv\ns8=after\n");
+    EXPECT_EQ(lookupText(table, "s4"), "draw");
+    EXPECT_EQ(lookupText(table, "s1"), value);
+    EXPECT_EQ(lookupText(table, "s8"), "<s8>");
+
+    std::string pairs;
+    for (int i = 0; i < 65540; ++i) {
+        pairs += 'k';
+        pairs += std::to_string(i);
+        pairs += "=v\n\n";
+    }
+    table = load(pairs);
+    EXPECT_EQ(table.size(), 65537u);
+    EXPECT_EQ(lookupText(table, "k65535"), "v");
+    EXPECT_EQ(lookupText(table, "k65536"), "<k65536>");
+
+    std::filesystem::create_symlink("/proc/self/pagemap", folder / "Language_pm.properties");
+    TextTable endless;
+    EXPECT_EQ(loadLanguageFile(endless, "pm", folder.string(), "Language_", ".properties"), 0);
+    EXPECT_EQ(lookupText(endless, "s1"), "<s1>");
 }
 
 TEST_F(LanguageFile, FolderSeparators) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +95,111 @@ TEST_F(FilesTest, UnreadableFilesGiveNothing) {
     EXPECT_EQ(platform::readFile("/proc/self/mem"), std::nullopt);
 }
 
+// Opening a FIFO that has no writer waits for one unless the open itself does not wait: every
+// reader must open without waiting and refuse what the descriptor shows to be no plain file.
+TEST_F(FilesTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [this] {
+        const auto ignore = [](std::string_view) {};
+        return std::vector<bool>{
+            platform::readFile(path("pipe")).has_value(),
+            platform::readLines(path("pipe")).has_value(),
+            platform::readLines(path("pipe"), 100, platform::AtBound::cut,
+                                platform::LineEnds::anyBreak,
+                                ignore) == platform::ReadResult::absent,
+        };
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Lets the blocked reader go, so that the test fails rather than hangs.
+        const int writer = ::open(path("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        FAIL() << "a reader waited for the FIFO's writer";
+        ::close(writer);
+    }
+    EXPECT_EQ(reading.get(), (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(FilesTest, StreamedLinesAndTheBound) {
+    using Lines = std::vector<std::string>;
+    const std::string big = std::string(70000, 'a') + "\r" + std::string(70000, 'b') + "\r\nc";
+    const struct {
+        std::string bytes;
+        std::size_t maxBytes;
+        platform::AtBound atBound;
+        platform::LineEnds ends;
+        platform::ReadResult result;
+        Lines lines;
+    } cases[] = {
+        // Lines that span the 64 KiB pieces of the reading, and a CR LF split between pieces.
+        {big,
+         1 << 20,
+         platform::AtBound::cut,
+         platform::LineEnds::anyBreak,
+         platform::ReadResult::read,
+         {std::string(70000, 'a'), std::string(70000, 'b'), "c"}},
+        {big,
+         1 << 20,
+         platform::AtBound::cut,
+         platform::LineEnds::lineFeed,
+         platform::ReadResult::read,
+         {std::string(70000, 'a') + "\r" + std::string(70000, 'b'), "c"}},
+        {std::string(65535, 'x') + "\r\ny",
+         1 << 20,
+         platform::AtBound::cut,
+         platform::LineEnds::anyBreak,
+         platform::ReadResult::read,
+         {std::string(65535, 'x'), "y"}},
+        {"a\r\r\nb\r",
+         100,
+         platform::AtBound::cut,
+         platform::LineEnds::lineFeed,
+         platform::ReadResult::read,
+         {"a\r", "b\r"}},
+        {"ab\ncd\n",
+         6,
+         platform::AtBound::cut,
+         platform::LineEnds::anyBreak,
+         platform::ReadResult::read,
+         {"ab", "cd"}},
+        {"ab\ncd\ne",
+         6,
+         platform::AtBound::cut,
+         platform::LineEnds::anyBreak,
+         platform::ReadResult::cut,
+         {"ab", "cd"}},
+        {"ab\ncdef\n",
+         5,
+         platform::AtBound::cut,
+         platform::LineEnds::anyBreak,
+         platform::ReadResult::cut,
+         {"ab", "cd"}},
+        {"ab\ncdef\n",
+         5,
+         platform::AtBound::refuse,
+         platform::LineEnds::anyBreak,
+         platform::ReadResult::unreadable,
+         {}},
+    };
+    for (const auto& c : cases) {
+        write("lines", c.bytes);
+        Lines lines;
+        const platform::ReadResult result =
+            platform::readLines(path("lines"), c.maxBytes, c.atBound, c.ends,
+                                [&lines](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_EQ(result, c.result) << c.bytes.size() << " bytes, bound " << c.maxBytes;
+        EXPECT_EQ(lines, c.lines) << c.bytes.size() << " bytes, bound " << c.maxBytes;
+    }
+    // A file without end reads as far as the bound.
+    std::size_t bytes = 0;
+    EXPECT_EQ(platform::readLines("/proc/self/pagemap", 3 << 20, platform::AtBound::cut,
+                                  platform::LineEnds::anyBreak,
+                                  [&bytes](std::string_view line) { bytes += line.size() + 1; }),
+              platform::ReadResult::cut);
+    EXPECT_LE(bytes, (3u << 20) + 1);
+    EXPECT_EQ(platform::readLines("/proc/self/pagemap", 3 << 20, platform::AtBound::refuse,
+                                  platform::LineEnds::anyBreak, [](std::string_view) {}),
+              platform::ReadResult::unreadable);
+}
+
 TEST_F(FilesTest, ReadLinesSplitsAtEveryLineEnd) {
     using Lines = std::vector<std::string>;
     const struct {
@@ -135,6 +244,24 @@ TEST_F(FilesTest, ReplacingKeepsPermissionsAndLinks) {
     EXPECT_EQ(read("target.ini"), "new");
     EXPECT_EQ(fs::status(folder / "target.ini").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Root saving another user's file leaves it that user's; the test needs root to give files
+// away.
+TEST_F(FilesTest, ReplacingKeepsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    write("theirs.ini", "old");
+    ASSERT_EQ(::chown(path("theirs.ini").c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(path("theirs.ini").c_str(), 0604), 0);
+    ASSERT_TRUE(platform::writeFileReplacing(path("theirs.ini"), "new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path("theirs.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(read("theirs.ini"), "new");
 }
 
 TEST_F(FilesTest, ReplacingFailsWhereNoFileCanBeWritten) {

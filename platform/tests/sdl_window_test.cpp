@@ -10,11 +10,14 @@
 //   mouse <x> <y> <buttons> <wheel>
 //   key <hex bytes>
 // Typing "b" paints a second picture without lock or unlock (the poll must present it) and
-// writes frame-b.ppm. The window's close request ends the program with exit code 0.
+// writes frame-b.ppm. Typing "e" makes a request the X server refuses (the destruction of a
+// window that does not exist) on a connection of its own and reports "refused" once the
+// refusal has arrived. The window's close request ends the program with exit code 0.
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl.h"
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 
 #include <cstdio>
@@ -127,6 +130,15 @@ int main() {
                 exitCode = 0;
                 std::fflush(stdout);
                 break;
+            }
+            if (key == "e") {
+                // Xlib's handler for refused requests serves every connection of the process.
+                if (Display* display = XOpenDisplay(nullptr)) {
+                    XDestroyWindow(display, 1);
+                    XSync(display, False);
+                    XCloseDisplay(display);
+                    std::printf("refused\n");
+                }
             }
             if (key == "b") {
                 paintPictureB();

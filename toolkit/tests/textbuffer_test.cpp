@@ -236,6 +236,66 @@ TEST(TextBuffer, TabsExpandToStopsEveryTwoColumnsOfTheWholeText) {
     }
 }
 
+// Tab expansion against a model that counts columns one by one: long runs of tabs and text
+// between them, in every phase of the stop.
+TEST(TextBuffer, TabExpansionMatchesAColumnByColumnModel) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 5), 'x');
+        text += (i % 7 == 0) ? "\n" : "";
+        text.append(static_cast<std::size_t>(1 + i % 3), '\t');
+    }
+    std::string model;
+    for (const char c : text) {
+        if (c != '\t') {
+            model += c;
+            continue;
+        }
+        do {
+            model += ' ';
+        } while (model.size() % 2 != 0);
+    }
+    TEXTOBJECT tb;
+    std::string expanded = text;
+    textSetAll(&tb, expanded, "\n");
+    EXPECT_EQ(expanded, model);
+    EXPECT_EQ(textGetAll(&tb, "\n"), model);
+}
+
+// The text (or the separator) handed over may be a line of the very buffer being replaced.
+TEST(TextBuffer, SetAllTakesALineOfItsOwnBuffer) {
+    {
+        TEXTOBJECT tb;
+        textAppendLine(&tb, "a|\tb|c");
+        textAppendLine(&tb, "other");
+        textSetAll(&tb, tb.firstLine->text, "|");
+        EXPECT_EQ(linesOf(tb), (Lines{"a", "  b", "c"}));
+    }
+    {
+        TEXTOBJECT tb;
+        textAppendLine(&tb, "x, y, z");
+        textAppendLine(&tb, ", ");
+        textSetAll(&tb, std::string_view(tb.firstLine->text), tb.lastLine->text);
+        EXPECT_EQ(linesOf(tb), (Lines{"x", "y", "z"}));
+    }
+    {
+        TEXTOBJECT tb;
+        textAppendLine(&tb, "\t--\t");
+        textSetAll(&tb, tb.firstLine->text, std::string_view(tb.firstLine->text).substr(1, 2));
+        EXPECT_EQ(linesOf(tb), (Lines{"  ", "  "}));
+    }
+    {
+        GADGET gadget;
+        TEXTOBJECT tb;
+        gadget.textBuffer = &tb;
+        textAppendLine(&tb, "p;q");
+        EXPECT_EQ(gadgetTextSetAll(&gadget, tb.firstLine->text, ";"), 1);
+        EXPECT_EQ(linesOf(tb), (Lines{"p", "q"}));
+        EXPECT_EQ(gadgetTextSetAll(&gadget, std::string_view(tb.lastLine->text), ";"), 1);
+        EXPECT_EQ(linesOf(tb), (Lines{"q"}));
+    }
+}
+
 TEST(TextBuffer, MaxLengthOnlyGrowsUntilCleared) {
     TEXTOBJECT tb;
     for (const char* c : {"a", "b", "c", "d"}) {

@@ -252,6 +252,21 @@ class Game(unittest.TestCase):
         self.assertEqual(self.app.stdout(), "Error: Can't load language file for default\n")
         self.assertEqual(self.app.stderr(), "")
 
+    def test_a_title_of_16_mib_is_cut_and_the_game_plays_and_closes(self):
+        # One line of 16 MiB for the title, first in the file as in the shipped ones; the
+        # window system would refuse a title property of that size.
+        title = b"\x81b\x01" * ((16 << 20) // 3 + 1)
+        texts = dict(TEXTS, s1=title)
+        self.start(texts=texts)
+        self.assertEqual(self.app.title(), title[:1024].decode("cp437").replace("\x01", "\u263a"))
+        self.click(4)
+        self.wait_disc(4, 1, WHITE)
+        self.wait_status(TEXTS["s9"])
+        self.app.close_request()
+        self.assertEqual(self.app.wait_exit(timeout=2.0), 0)
+        self.assertEqual(self.app.stdout(), "")
+        self.assertEqual(self.app.stderr(), "")
+
     def test_close_request_ends_the_process_with_code_zero_within_a_second(self):
         self.start()
         files = self.files()

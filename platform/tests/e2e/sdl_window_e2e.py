@@ -126,6 +126,16 @@ class SdlWindow(unittest.TestCase):
         out = self.app.wait_output("key 0d")
         self.assertEqual(key_lines(out), ["61", "ff 48", "ff 53", "ff 3b", "ff 44", "0d"])
 
+    def test_a_refused_x_request_is_reported_and_the_program_goes_on(self):
+        self.app.type("e")
+        self.app.wait_output("refused\n")
+        # BadWindow (3) on X_DestroyWindow (4).
+        self.assertEqual(self.app.stderr(), "X error 3 on request 4.0\n")
+        self.app.move(10, 20)
+        self.app.wait_output("mouse 10 20 0")
+        self.app.close_request()
+        self.assertEqual(self.app.wait_exit(timeout=1.0), 0)
+
     def test_close_request_ends_the_program_with_code_zero(self):
         self.app.close_request()
         started = time.monotonic()
