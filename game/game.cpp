@@ -34,7 +34,7 @@ struct Program {
     PlayerKind black = PLAYER_HUMAN;
     std::string language;
     std::string title;
-    TextTable table;
+    l10n::TextTable table;
     StatusTexts texts;
     VESKA::EVENTHANDLE* handle = nullptr;
     // In column order, so that a clicked gadget names its column.
@@ -49,16 +49,16 @@ void setToolkitStartValues() {
 }
 
 void loadTexts(Program& program) {
-    if (loadLanguageFile(program.table, program.language, "properties\\", "Language_",
-                         ".properties") == 1) {
+    if (l10n::loadLanguageFile(program.table, program.language, "properties\\", "Language_",
+                               ".properties") == 1) {
         platform::writeConsoleLine(LANGUAGE_ERROR);
     }
-    program.title = lookupText(program.table, "s1");
-    program.texts.draw = lookupText(program.table, "s4");
-    program.texts.blackWins = lookupText(program.table, "s5");
-    program.texts.whiteWins = lookupText(program.table, "s6");
-    program.texts.whiteToMove = lookupText(program.table, "s8");
-    program.texts.blackToMove = lookupText(program.table, "s9");
+    program.title = l10n::lookupText(program.table, "s1");
+    program.texts.draw = l10n::lookupText(program.table, "s4");
+    program.texts.blackWins = l10n::lookupText(program.table, "s5");
+    program.texts.whiteWins = l10n::lookupText(program.table, "s6");
+    program.texts.whiteToMove = l10n::lookupText(program.table, "s8");
+    program.texts.blackToMove = l10n::lookupText(program.table, "s9");
     if (program.language == "de") {
         program.texts.whiteWins = GERMAN_WHITE_WINS;
         program.texts.whiteToMove = GERMAN_WHITE_TO_MOVE;

@@ -30,7 +30,7 @@ PlayerKind playerKindOf(const std::string& value) {
 } // namespace
 
 Settings readSettingsFrom(std::string_view fileName) {
-    const INIFILE document(fileName);
+    const ini::INIFILE document(fileName);
     Settings settings;
     settings.white = playerKindOf(document.getValue("players", "white", ""));
     settings.black = playerKindOf(document.getValue("players", "black", ""));

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <new>
 
+namespace ini {
 namespace {
 
 constexpr char SPACE = ' ';
@@ -271,20 +272,20 @@ constexpr std::size_t MAX_FILE_BYTES = std::size_t{2} << 20;
 
 // Fills the empty `entries` with the non-empty lines of the file, or leaves it empty.
 platform::ReadResult readEntries(std::string_view fileName, std::vector<std::string>& entries) {
-    platform::ReadResult result = platform::ReadResult::unreadable;
+    platform::ReadResult result = platform::ReadResult::UNREADABLE;
     try {
         // Empty lines are dropped as they are found, before they cost any memory.
         result =
-            platform::readLines(fileName, MAX_FILE_BYTES, platform::AtBound::refuse,
-                                platform::LineEnds::anyBreak, [&entries](std::string_view line) {
+            platform::readLines(fileName, MAX_FILE_BYTES, platform::AtBound::REFUSE,
+                                platform::LineEnds::ANY_BREAK, [&entries](std::string_view line) {
                                     if (!line.empty()) {
                                         entries.emplace_back(line);
                                     }
                                 });
     } catch (const std::bad_alloc&) {
-        result = platform::ReadResult::unreadable;
+        result = platform::ReadResult::UNREADABLE;
     }
-    if (result != platform::ReadResult::read) {
+    if (result != platform::ReadResult::READ) {
         std::vector<std::string>().swap(entries);
     }
     return result;
@@ -294,7 +295,7 @@ platform::ReadResult readEntries(std::string_view fileName, std::vector<std::str
 
 std::int32_t STRINGLIST::loadFromFile(std::string_view fileName) {
     clear();
-    if (readEntries(fileName, items) != platform::ReadResult::read) {
+    if (readEntries(fileName, items) != platform::ReadResult::READ) {
         return INI_FALSE;
     }
     markChanged();
@@ -334,13 +335,13 @@ void INIFILE::open(std::string_view name) {
         return;
     }
     switch (readEntries(name, items)) {
-    case platform::ReadResult::read:
+    case platform::ReadResult::READ:
         break;
-    case platform::ReadResult::absent:
+    case platform::ReadResult::ABSENT:
         existed = INI_FALSE;
         break;
-    case platform::ReadResult::cut:
-    case platform::ReadResult::unreadable:
+    case platform::ReadResult::CUT:
+    case platform::ReadResult::UNREADABLE:
         valid = INI_FALSE;
         break;
     }
@@ -521,3 +522,5 @@ std::int32_t INIFILE::save() const {
     }
     return saveToFile(fileName);
 }
+
+} // namespace ini

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ini {
+
 inline constexpr std::int32_t INI_TRUE = -1;
 inline constexpr std::int32_t INI_FALSE = 0;
 inline constexpr std::int32_t NOT_FOUND = -1;
@@ -146,3 +148,5 @@ private:
     std::string fileName;
     std::int32_t existed = 0;
 };
+
+} // namespace ini

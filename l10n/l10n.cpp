@@ -4,6 +4,7 @@
 
 #include <new>
 
+namespace l10n {
 namespace {
 
 // Real language files hold a few KiB. A longer one is read up to MAX_FILE_BYTES (enough for a
@@ -66,8 +67,8 @@ std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::stri
     TextTable rebuilt;
     try {
         const platform::ReadResult result =
-            platform::readLines(path, MAX_FILE_BYTES, platform::AtBound::cut,
-                                platform::LineEnds::lineFeed, [&rebuilt](std::string_view line) {
+            platform::readLines(path, MAX_FILE_BYTES, platform::AtBound::CUT,
+                                platform::LineEnds::LINE_FEED, [&rebuilt](std::string_view line) {
                                     const std::size_t equals = line.find('=');
                                     if (equals == std::string_view::npos ||
                                         equals + 1 == line.size() || rebuilt.size() == MAX_PAIRS) {
@@ -76,7 +77,7 @@ std::int32_t loadLanguageFile(TextTable& table, std::string_view code, std::stri
                                     rebuilt.push_back({std::string(line.substr(0, equals)),
                                                        std::string(line.substr(equals + 1))});
                                 });
-        if (result != platform::ReadResult::read && result != platform::ReadResult::cut) {
+        if (result != platform::ReadResult::READ && result != platform::ReadResult::CUT) {
             return 1;
         }
         // The table ends on an empty pair, so that a lookup of the empty key ends on an empty
@@ -124,3 +125,5 @@ std::string lookupText(const TextTable& table, std::string_view key,
     missing.push_back('>');
     return missing;
 }
+
+} // namespace l10n

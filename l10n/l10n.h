@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace l10n {
+
 struct TextEntry {
     std::string key;   // exactly as before the first "="
     std::string value; // exactly as after the first "=", further "=" included
@@ -44,3 +46,5 @@ void splitAtChar(std::string_view text, std::string_view separator,
 // The same with the whole separator text as the separator.
 void splitAtText(std::string_view text, std::string_view separator,
                  std::vector<std::string>& parts);
+
+} // namespace l10n

@@ -23,7 +23,7 @@ namespace platform {
 
 namespace {
 
-testing::WriteFault armedFault = testing::WriteFault::none;
+testing::WriteFault armedFault = testing::WriteFault::NONE;
 std::size_t faultAfterBytes = 0;
 
 // Closes a descriptor on every path out of a function.
@@ -55,7 +55,7 @@ bool writeAll(int fd, std::string_view content) {
     std::size_t written = 0;
     while (written < content.size()) {
         std::size_t chunk = content.size() - written;
-        if (armedFault == testing::WriteFault::write) {
+        if (armedFault == testing::WriteFault::WRITE) {
             if (written >= faultAfterBytes) {
                 errno = EIO;
                 return false;
@@ -192,7 +192,7 @@ public:
                     continue;
                 }
             }
-            if (c == '\n' || (c == '\r' && ends == LineEnds::anyBreak)) {
+            if (c == '\n' || (c == '\r' && ends == LineEnds::ANY_BREAK)) {
                 emit(piece.substr(start, i - start), true);
                 afterCr = c == '\r';
                 start = i + 1;
@@ -219,7 +219,7 @@ private:
             line = carried;
         }
         // Only a line feed ends a line here, and the CR right before it is no part of it.
-        if (atLineFeed && ends == LineEnds::lineFeed && !line.empty() && line.back() == '\r') {
+        if (atLineFeed && ends == LineEnds::LINE_FEED && !line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         onLine(line);
@@ -242,11 +242,11 @@ ReadResult readLines(std::string_view name, std::size_t maxBytes, AtBound atBoun
     bool absent = true;
     FileDescriptor file = openPlainFile(name, info, absent);
     if (!file.valid()) {
-        return absent ? ReadResult::absent : ReadResult::unreadable;
+        return absent ? ReadResult::ABSENT : ReadResult::UNREADABLE;
     }
     const bool tooLarge = static_cast<std::uint64_t>(info.st_size) > maxBytes;
-    if (tooLarge && atBound == AtBound::refuse) {
-        return ReadResult::unreadable;
+    if (tooLarge && atBound == AtBound::REFUSE) {
+        return ReadResult::UNREADABLE;
     }
     LineCutter cutter(ends, onLine);
     char buffer[65536];
@@ -259,25 +259,25 @@ ReadResult readLines(std::string_view name, std::size_t maxBytes, AtBound atBoun
         const ssize_t result = readSome(file.get(), buffer, sizeof buffer);
         if (result < 0) {
             // Folders and files the kernel cannot read fail here rather than at open.
-            return ReadResult::unreadable;
+            return ReadResult::UNREADABLE;
         }
         if (result == 0) {
             break;
         }
         const auto count = static_cast<std::size_t>(result);
         if (count > room) {
-            if (atBound == AtBound::refuse) {
-                return ReadResult::unreadable;
+            if (atBound == AtBound::REFUSE) {
+                return ReadResult::UNREADABLE;
             }
             cutter.feed(std::string_view(buffer, room));
             cutter.finish();
-            return ReadResult::cut;
+            return ReadResult::CUT;
         }
         total += count;
         cutter.feed(std::string_view(buffer, count));
     }
     cutter.finish();
-    return ReadResult::read;
+    return ReadResult::READ;
 }
 
 std::optional<std::string> readFile(std::string_view name) {
@@ -304,9 +304,9 @@ std::optional<std::string> readFile(std::string_view name) {
 std::optional<std::vector<std::string>> readLines(std::string_view name) {
     std::vector<std::string> lines;
     const ReadResult result =
-        readLines(name, SIZE_MAX, AtBound::refuse, LineEnds::anyBreak,
+        readLines(name, SIZE_MAX, AtBound::REFUSE, LineEnds::ANY_BREAK,
                   [&lines](std::string_view line) { lines.emplace_back(line); });
-    if (result != ReadResult::read) {
+    if (result != ReadResult::READ) {
         return std::nullopt;
     }
     return lines;
@@ -367,9 +367,9 @@ bool writeFileReplacing(std::string_view name, std::string_view content) {
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
     ok = ok && writeAll(file.get(), content);
-    ok = ok && armedFault != testing::WriteFault::sync && ::fsync(file.get()) == 0;
+    ok = ok && armedFault != testing::WriteFault::SYNC && ::fsync(file.get()) == 0;
     ok = file.closeNow() && ok;
-    ok = ok && armedFault != testing::WriteFault::rename &&
+    ok = ok && armedFault != testing::WriteFault::RENAME &&
          ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());

@@ -7,19 +7,19 @@
 namespace platform::testing {
 
 enum class WriteFault {
-    none,
+    NONE,
     // The write of the temporary file fails once this many bytes of it have been written.
-    write,
+    WRITE,
     // Flushing the temporary file to disk fails after every byte was written.
-    sync,
+    SYNC,
     // Renaming the temporary file over the target fails.
-    rename,
+    RENAME,
 };
 
 // Arms one fault for every following writeFileReplacing call until cleared.
 void setWriteFault(WriteFault fault, std::size_t afterBytes = 0);
 inline void clearWriteFault() {
-    setWriteFault(WriteFault::none);
+    setWriteFault(WriteFault::NONE);
 }
 
 } // namespace platform::testing

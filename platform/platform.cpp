@@ -437,7 +437,7 @@ void setImagePixel(Image& image, int x, int y, Color color) {
 }
 
 void putImage(const Image& image, int x, int y, ImagePixels which) {
-    const bool skipTransparent = which == ImagePixels::skipTransparent;
+    const bool skipTransparent = which == ImagePixels::SKIP_TRANSPARENT;
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
             const Color color = image.pixels[static_cast<std::size_t>(row) * image.width + column];
@@ -451,7 +451,7 @@ void putImage(const Image& image, int x, int y, ImagePixels which) {
 
 void blendImage(const Image& image, int x, int y, int opacity, ImagePixels which) {
     const auto alpha = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
-    const bool skipTransparent = which == ImagePixels::skipTransparent;
+    const bool skipTransparent = which == ImagePixels::SKIP_TRANSPARENT;
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
             const Color over = image.pixels[static_cast<std::size_t>(row) * image.width + column];

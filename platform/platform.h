@@ -128,13 +128,13 @@ void setImagePixel(Image& image, int x, int y, Color color);
 // (a saved background) is put back whole, magenta pixels included; a picture with a shape marks
 // the pixels outside it with 0xFFFF00FF (the toolkit's TRANSPARENT), and those leave the window
 // unchanged.
-enum class ImagePixels { all, skipTransparent };
+enum class ImagePixels { ALL, SKIP_TRANSPARENT };
 // Copy of the image's pixels, clipped to the window.
-void putImage(const Image& image, int x, int y, ImagePixels which = ImagePixels::skipTransparent);
+void putImage(const Image& image, int x, int y, ImagePixels which = ImagePixels::SKIP_TRANSPARENT);
 // Per channel, alpha included: (image × opacity + window × (255 − opacity) + 127) / 255;
 // opacity is clamped to 0..255.
 void blendImage(const Image& image, int x, int y, int opacity,
-                ImagePixels which = ImagePixels::skipTransparent);
+                ImagePixels which = ImagePixels::SKIP_TRANSPARENT);
 
 // ---------------------------------------------------------------------------------------------
 // Input and time.
@@ -160,16 +160,16 @@ std::optional<std::string> readFile(std::string_view name);
 std::optional<std::vector<std::string>> readLines(std::string_view name);
 
 enum class ReadResult {
-    read,       // every byte went into lines
-    cut,        // lines of the first maxBytes bytes only; the file goes on (AtBound::cut)
-    absent,     // no plain file of that name
-    unreadable, // a plain file that cannot be opened or read, or too long (AtBound::refuse)
+    READ,       // every byte went into lines
+    CUT,        // lines of the first maxBytes bytes only; the file goes on (AtBound::CUT)
+    ABSENT,     // no plain file of that name
+    UNREADABLE, // a plain file that cannot be opened or read, or too long (AtBound::REFUSE)
 };
 // What a reader does with a file longer than its bound.
-enum class AtBound { refuse, cut };
+enum class AtBound { REFUSE, CUT };
 enum class LineEnds {
-    anyBreak, // LF, CR LF and lone CR
-    lineFeed, // LF only; a CR right before it is no part of the line, a lone CR is text
+    ANY_BREAK, // LF, CR LF and lone CR
+    LINE_FEED, // LF only; a CR right before it is no part of the line, a lone CR is text
 };
 // Reads the file in pieces and hands each line to onLine as it is found, so that memory grows
 // only with what onLine keeps; a last line without an end is handed on too. Lines already

@@ -155,7 +155,7 @@ void captureBackground(GADGET* gadget) {
 }
 
 platform::ImagePixels backgroundPixels(const GADGET* gadget) {
-    return gadget->mask ? platform::ImagePixels::skipTransparent : platform::ImagePixels::all;
+    return gadget->mask ? platform::ImagePixels::SKIP_TRANSPARENT : platform::ImagePixels::ALL;
 }
 
 } // namespace VESKA

@@ -60,7 +60,7 @@ bool plainName(std::string_view name, bool isKey) {
 
 // The lines a file of these entries reads back as: each entry cut at line ends, without empty
 // pieces.
-std::vector<std::string> readBack(const INIFILE& doc) {
+std::vector<std::string> readBack(const ini::INIFILE& doc) {
     std::vector<std::string> lines;
     for (std::int32_t i = 0; i < doc.count(); ++i) {
         std::string piece;
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(content.data(), 1, content.size(), file);
         std::fclose(file);
     }
-    INIFILE doc(scratchFile());
+    ini::INIFILE doc(scratchFile());
     for (int steps = 0; !reader.done() && steps < 64; ++steps) {
         const char kind = reader.byte();
         const std::string_view section = reader.text();
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 3: {
             if (doc.save() == -1) {
-                const INIFILE reopened(scratchFile());
+                const ini::INIFILE reopened(scratchFile());
                 const std::vector<std::string> expected = readBack(doc);
                 check(reopened.count() == static_cast<std::int32_t>(expected.size()));
                 for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -132,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         default: {
-            STRINGLIST keys;
+            ini::STRINGLIST keys;
             doc.keysOfSection(section, keys);
-            STRINGLIST lines;
+            ini::STRINGLIST lines;
             doc.linesOfSection(section, lines);
             check(keys.count() == lines.count());
             break;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
-    const INIFILE doc(scratchFile());
+    const ini::INIFILE doc(scratchFile());
     check(doc.isValid() == -1 && doc.fileExisted() == -1);
 
     // The stored lines are the input cut at LF, CR LF and CR, without empty ones.
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(doc.count() == expectedLines);
 
-    STRINGLIST names;
+    ini::STRINGLIST names;
     doc.sectionNames(names);
     for (std::int32_t s = 0; s < names.count(); ++s) {
         std::string name = names.item(s);
         name = name.substr(1, name.size() >= 2 && name.back() == ']' ? name.size() - 2 : 0);
-        STRINGLIST keys;
+        ini::STRINGLIST keys;
         doc.keysOfSection(name, keys);
-        STRINGLIST lines;
+        ini::STRINGLIST lines;
         doc.linesOfSection(name, lines);
         check(keys.count() == lines.count());
         for (std::int32_t k = 0; k < keys.count(); ++k) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string value = doc.getValue(name, key, "\x01");
             check(!value.empty());
             const std::int32_t at = doc.findKey(name, key);
-            check(at == NOT_FOUND || (at > doc.findSection(name) && at < doc.count()));
+            check(at == ini::NOT_FOUND || (at > doc.findSection(name) && at < doc.count()));
         }
     }
     doc.getValue(bytes, bytes, "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace ini {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -377,7 +378,7 @@ TEST_F(IniEditing, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(list.saveToFile(path("dir.ini")), 0);
 
     using platform::testing::WriteFault;
-    for (const WriteFault fault : {WriteFault::write, WriteFault::sync, WriteFault::rename}) {
+    for (const WriteFault fault : {WriteFault::WRITE, WriteFault::SYNC, WriteFault::RENAME}) {
         platform::testing::setWriteFault(fault, 5);
         EXPECT_EQ(list.saveToFile(path("options.ini")), 0);
         platform::testing::clearWriteFault();
@@ -437,3 +438,4 @@ TEST_F(IniEditing, SaveWritesAbsentEntriesAsEmptyLines) {
 }
 
 } // namespace
+} // namespace ini

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+namespace ini {
 namespace {
 
 // A literal with its NUL bytes kept.
@@ -237,3 +238,4 @@ TEST_F(IniLookup, OddFiles) {
 }
 
 } // namespace
+} // namespace ini

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
-    TextTable table;
-    check(loadLanguageFile(table, code, folder, "", ".properties") == 0);
+    l10n::TextTable table;
+    check(l10n::loadLanguageFile(table, code, folder, "", ".properties") == 0);
 
     std::size_t lines = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The stored pairs come first and have values; a key finds its last value.
     bool trailing = false;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const TextEntry& entry = table[i];
+        const l10n::TextEntry& entry = table[i];
         if (entry.value.empty()) {
             check(entry.key.empty());
             trailing = true;
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         std::string last;
-        for (const TextEntry& other : table) {
+        for (const l10n::TextEntry& other : table) {
             last = other.key == entry.key ? other.value : last;
         }
-        check(lookupText(table, entry.key) == last);
+        check(l10n::lookupText(table, entry.key) == last);
     }
     return 0;
 }

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.emplace_back(pieces[i].substr(0, 12));
     }
 
-    const TextTable table = {{"k", value}, {"", ""}};
-    const std::string result = lookupText(table, "k", arguments);
+    const l10n::TextTable table = {{"k", value}, {"", ""}};
+    const std::string result = l10n::lookupText(table, "k", arguments);
     check(!result.empty());
     if (value.empty() && arguments.empty()) {
         check(result == "<k>");
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<std::string> parts;
-    splitAtText(value, pieces.size() > 1 ? pieces[1] : "{0}", parts);
+    l10n::splitAtText(value, pieces.size() > 1 ? pieces[1] : "{0}", parts);
     check(parts.size() >= 2);
     std::vector<std::string> fixed(3);
-    splitAtChar(value, "=", fixed);
+    l10n::splitAtChar(value, "=", fixed);
     check(fixed.size() == 3 && fixed[0].size() + fixed[1].size() + fixed[2].size() <= value.size());
     return 0;
 }

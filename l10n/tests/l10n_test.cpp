@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+namespace l10n {
 namespace {
 
 using Parts = std::vector<std::string>;
@@ -292,3 +293,4 @@ TEST(ShippedLanguageFiles, HoldEveryTextOfTheGame) {
 }
 
 } // namespace
+} // namespace l10n

@@ -104,9 +104,9 @@ TEST_F(FilesTest, AFifoIsRefusedWithoutWaitingForAWriter) {
         return std::vector<bool>{
             platform::readFile(path("pipe")).has_value(),
             platform::readLines(path("pipe")).has_value(),
-            platform::readLines(path("pipe"), 100, platform::AtBound::cut,
-                                platform::LineEnds::anyBreak,
-                                ignore) == platform::ReadResult::absent,
+            platform::readLines(path("pipe"), 100, platform::AtBound::CUT,
+                                platform::LineEnds::ANY_BREAK,
+                                ignore) == platform::ReadResult::ABSENT,
         };
     });
     if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -132,51 +132,51 @@ TEST_F(FilesTest, StreamedLinesAndTheBound) {
         // Lines that span the 64 KiB pieces of the reading, and a CR LF split between pieces.
         {big,
          1 << 20,
-         platform::AtBound::cut,
-         platform::LineEnds::anyBreak,
-         platform::ReadResult::read,
+         platform::AtBound::CUT,
+         platform::LineEnds::ANY_BREAK,
+         platform::ReadResult::READ,
          {std::string(70000, 'a'), std::string(70000, 'b'), "c"}},
         {big,
          1 << 20,
-         platform::AtBound::cut,
-         platform::LineEnds::lineFeed,
-         platform::ReadResult::read,
+         platform::AtBound::CUT,
+         platform::LineEnds::LINE_FEED,
+         platform::ReadResult::READ,
          {std::string(70000, 'a') + "\r" + std::string(70000, 'b'), "c"}},
         {std::string(65535, 'x') + "\r\ny",
          1 << 20,
-         platform::AtBound::cut,
-         platform::LineEnds::anyBreak,
-         platform::ReadResult::read,
+         platform::AtBound::CUT,
+         platform::LineEnds::ANY_BREAK,
+         platform::ReadResult::READ,
          {std::string(65535, 'x'), "y"}},
         {"a\r\r\nb\r",
          100,
-         platform::AtBound::cut,
-         platform::LineEnds::lineFeed,
-         platform::ReadResult::read,
+         platform::AtBound::CUT,
+         platform::LineEnds::LINE_FEED,
+         platform::ReadResult::READ,
          {"a\r", "b\r"}},
         {"ab\ncd\n",
          6,
-         platform::AtBound::cut,
-         platform::LineEnds::anyBreak,
-         platform::ReadResult::read,
+         platform::AtBound::CUT,
+         platform::LineEnds::ANY_BREAK,
+         platform::ReadResult::READ,
          {"ab", "cd"}},
         {"ab\ncd\ne",
          6,
-         platform::AtBound::cut,
-         platform::LineEnds::anyBreak,
-         platform::ReadResult::cut,
+         platform::AtBound::CUT,
+         platform::LineEnds::ANY_BREAK,
+         platform::ReadResult::CUT,
          {"ab", "cd"}},
         {"ab\ncdef\n",
          5,
-         platform::AtBound::cut,
-         platform::LineEnds::anyBreak,
-         platform::ReadResult::cut,
+         platform::AtBound::CUT,
+         platform::LineEnds::ANY_BREAK,
+         platform::ReadResult::CUT,
          {"ab", "cd"}},
         {"ab\ncdef\n",
          5,
-         platform::AtBound::refuse,
-         platform::LineEnds::anyBreak,
-         platform::ReadResult::unreadable,
+         platform::AtBound::REFUSE,
+         platform::LineEnds::ANY_BREAK,
+         platform::ReadResult::UNREADABLE,
          {}},
     };
     for (const auto& c : cases) {
@@ -190,14 +190,14 @@ TEST_F(FilesTest, StreamedLinesAndTheBound) {
     }
     // A file without end reads as far as the bound.
     std::size_t bytes = 0;
-    EXPECT_EQ(platform::readLines("/proc/self/pagemap", 3 << 20, platform::AtBound::cut,
-                                  platform::LineEnds::anyBreak,
+    EXPECT_EQ(platform::readLines("/proc/self/pagemap", 3 << 20, platform::AtBound::CUT,
+                                  platform::LineEnds::ANY_BREAK,
                                   [&bytes](std::string_view line) { bytes += line.size() + 1; }),
-              platform::ReadResult::cut);
+              platform::ReadResult::CUT);
     EXPECT_LE(bytes, (3u << 20) + 1);
-    EXPECT_EQ(platform::readLines("/proc/self/pagemap", 3 << 20, platform::AtBound::refuse,
-                                  platform::LineEnds::anyBreak, [](std::string_view) {}),
-              platform::ReadResult::unreadable);
+    EXPECT_EQ(platform::readLines("/proc/self/pagemap", 3 << 20, platform::AtBound::REFUSE,
+                                  platform::LineEnds::ANY_BREAK, [](std::string_view) {}),
+              platform::ReadResult::UNREADABLE);
 }
 
 TEST_F(FilesTest, ReadLinesSplitsAtEveryLineEnd) {
@@ -281,9 +281,9 @@ TEST_F(FilesTest, AFailureAtAnyStepLeavesTheOldFile) {
         WriteFault fault;
         std::size_t afterBytes;
     } cases[] = {
-        {WriteFault::write, 0},     {WriteFault::write, 1},
-        {WriteFault::write, 65536}, {WriteFault::write, content.size() - 1},
-        {WriteFault::sync, 0},      {WriteFault::rename, 0},
+        {WriteFault::WRITE, 0},     {WriteFault::WRITE, 1},
+        {WriteFault::WRITE, 65536}, {WriteFault::WRITE, content.size() - 1},
+        {WriteFault::SYNC, 0},      {WriteFault::RENAME, 0},
     };
     for (const auto& c : cases) {
         write("options.ini", "[players]\r\nwhite=engine\r\n");
@@ -295,13 +295,13 @@ TEST_F(FilesTest, AFailureAtAnyStepLeavesTheOldFile) {
         platform::testing::clearWriteFault();
     }
     // A fault past the last byte never fires.
-    platform::testing::setWriteFault(WriteFault::write, content.size());
+    platform::testing::setWriteFault(WriteFault::WRITE, content.size());
     EXPECT_TRUE(platform::writeFileReplacing(path("options.ini"), content));
     EXPECT_EQ(read("options.ini"), content);
 }
 
 TEST_F(FilesTest, AFailedFirstWriteLeavesNoFile) {
-    platform::testing::setWriteFault(WriteFault::write, 3);
+    platform::testing::setWriteFault(WriteFault::WRITE, 3);
     EXPECT_FALSE(platform::writeFileReplacing(path("fresh.ini"), "abcdef"));
     EXPECT_EQ(others({}), std::vector<std::string>{});
 }

@@ -104,10 +104,10 @@ TEST_F(ImageTest, TransparentPixelsLeaveTheWindowAlone) {
 TEST_F(ImageTest, AllPixelsBringTransparentIntoTheWindowToo) {
     auto image = platform::createImage(1, 1);
     platform::setImagePixel(*image, 0, 0, TRANSPARENT);
-    platform::putImage(*image, 4, 4, platform::ImagePixels::all);
+    platform::putImage(*image, 4, 4, platform::ImagePixels::ALL);
     EXPECT_EQ(platform::getPixel(4, 4), TRANSPARENT);
     platform::setPixel(4, 5, 0xFF000000);
-    platform::blendImage(*image, 4, 5, 168, platform::ImagePixels::all);
+    platform::blendImage(*image, 4, 5, 168, platform::ImagePixels::ALL);
     EXPECT_EQ(platform::getPixel(4, 5), 0xFFA800A8u);
 }
 
