@@ -60,9 +60,7 @@ public:
     // `dirty` says so (and clears it), as queryMouse would. Waking without input is allowed:
     // callers poll and wait again. A backend that cannot wait for input keeps this default,
     // one 1 ms sleep, so that its callers poll as often as they would without waiting.
-    virtual bool waitForInput(int maxMs, bool& dirty) {
-        (void)maxMs;
-        (void)dirty;
+    virtual bool waitForInput(int /*maxMs*/, bool& /*dirty*/) {
         sleepMs(1);
         return true;
     }

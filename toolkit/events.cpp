@@ -28,10 +28,11 @@ GADGET* asGadget(NODE* node) {
 constexpr int IDLE_WAIT_MS = 1000;
 
 // After a pass whose pollInput saw no change: true when the next pass can only repeat it unless
-// new input arrives. No button is down or just released (a held button sends code 2 to its
-// gadget on every pass, menus track it), and the wheel has come to rest (a turn still shows in
-// wheelDir, or in prevWheelDir, for one more pass). Then the pollInput of such a pass changes
-// nothing, menus see the same idle pointer, and dispatch only sends code 0 again.
+// new input arrives. No button is down (a held left button sends code 2 to its gadget on every
+// pass and menus track it; the other two are treated alike, as gadget kinds may read their
+// states), and the wheel has come to rest (a turn still shows in wheelDir, or in prevWheelDir,
+// for one more pass). Then the pollInput of such a pass changes nothing, menus see the same idle
+// pointer, and dispatch only sends code 0 again.
 bool inputAtRest() {
     const INPUTSTATE& in = inputState;
     return in.leftState == BUTTON_IDLE && in.middleState == BUTTON_IDLE &&
