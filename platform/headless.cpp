@@ -88,10 +88,9 @@ public:
     }
 
     MouseState queryMouse(bool& dirty) override {
-        if (dirty && shown && framePixels() != nullptr) {
-            present(framePixels(), width, height, width * 4);
-            dirty = false;
-        }
+        ++polls;
+        presentIfDirty(dirty);
+        reported = mouse;
         return mouse;
     }
 
@@ -106,7 +105,33 @@ public:
 
     void sleepMs(int ms) override {
         ++sleeps;
-        const std::uint64_t target = clock + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+        advanceTo(clock + static_cast<std::uint64_t>(ms > 0 ? ms : 0));
+    }
+
+    bool waitForInput(int maxMs, bool& dirty) override {
+        ++waits;
+        presentIfDirty(dirty);
+        const std::uint64_t start = clock;
+        const std::uint64_t limit = clock + static_cast<std::uint64_t>(maxMs > 1 ? maxMs : 1);
+        // A 1 ms sleep would have run the actions due up to the next millisecond at least.
+        std::uint64_t until = clock + 1;
+        if (!inputWaiting()) {
+            until = actions.empty() ? limit
+                                    : std::clamp(actions.begin()->first.first, clock + 1, limit);
+        }
+        // An action stands for something from outside the program even when it changes no
+        // input (it may look at the window, or draw): the poller gets its pass after it.
+        const bool ran = advanceTo(until);
+        sleeps += static_cast<int>(clock - start);
+        return ran || inputWaiting();
+    }
+
+    std::uint64_t nowMs() override { return clock; }
+
+    // Runs the actions due up to `target` in order and leaves the clock there; true when any
+    // ran.
+    bool advanceTo(std::uint64_t target) {
+        bool ran = false;
         // Actions may schedule further actions, so look the earliest one up afresh each time.
         while (!actions.empty() && actions.begin()->first.first <= target) {
             auto first = actions.begin();
@@ -116,17 +141,34 @@ public:
             std::function<void()> action = std::move(first->second);
             actions.erase(first);
             action();
+            ran = true;
         }
         clock = target;
+        return ran;
     }
 
-    std::uint64_t nowMs() override { return clock; }
+    void presentIfDirty(bool& dirty) {
+        if (dirty && shown && framePixels() != nullptr) {
+            present(framePixels(), width, height, width * 4);
+            dirty = false;
+        }
+    }
+
+    // Input the program has not seen yet: a key, or pointer, buttons or wheel other than the
+    // last queryMouse reported.
+    bool inputWaiting() const {
+        return !keys.empty() || mouse.x != reported.x || mouse.y != reported.y ||
+               mouse.wheel != reported.wheel || mouse.buttons != reported.buttons;
+    }
 
     MouseState mouse{};
+    MouseState reported{};
     std::deque<std::string> keys;
     std::uint64_t clock = 0;
     int presents = 0;
     int sleeps = 0;
+    int polls = 0;
+    int waits = 0;
     std::string windowTitle;
     bool shown = false;
     int width = 0;
@@ -206,6 +248,14 @@ int presentCount() {
 
 int sleepCount() {
     return active().sleeps;
+}
+
+int pollCount() {
+    return active().polls;
+}
+
+int waitCount() {
+    return active().waits;
 }
 
 std::string title() {

@@ -13,6 +13,12 @@
 //   platform::headless::at(150, [] { platform::headless::setButtons(0); });
 //   runMainLoop();                            // its 1 ms sleeps reach 100, then 150
 //
+// waitForInput stands for a run of 1 ms sleeps that ends when input arrives: it moves the clock
+// straight to the millisecond at which such a run would have found the input (the next
+// scheduled action, or one step when input is already waiting) and counts those milliseconds
+// as sleeps, so a poller that waits sees its input at the same virtual time as one that sleeps
+// 1 ms per poll, with the polls in between left out.
+//
 // When the environment variable DISC_SAVE_FRAMES names a folder, every presented frame is
 // written there as frame-00001.ppm, frame-00002.ppm, ... (counted from install()).
 #pragma once
@@ -44,7 +50,9 @@ int pendingActions(); // scheduled and not yet run
 
 std::uint64_t clockMs();
 int presentCount();  // frames presented so far
-int sleepCount();    // calls of sleepMs so far
+int sleepCount();    // calls of sleepMs so far, plus each millisecond waitForInput let pass
+int pollCount();     // calls of queryMouse so far: one per pass of a poller
+int waitCount();     // calls of waitForInput so far
 std::string title(); // last title set, as code page 437 bytes
 bool windowShown();  // between the backend's open and close
 

@@ -500,6 +500,22 @@ void sleepMs(int ms) {
     }
 }
 
+bool waitForInput(int maxMs) {
+    WindowState& s = state();
+    if (!s.backend) {
+        return false;
+    }
+    // As in queryMouse: what is drawn shows up before the program goes to sleep, but a frame
+    // half drawn under the lock waits for its unlock.
+    bool presentNow = s.open && s.dirty && s.lockDepth == 0;
+    const bool wanted = presentNow;
+    const bool woke = s.backend->waitForInput(std::max(maxMs, 1), presentNow);
+    if (wanted && !presentNow) {
+        s.dirty = false;
+    }
+    return woke;
+}
+
 std::uint64_t nowMs() {
     WindowState& s = state();
     return s.backend ? s.backend->nowMs() : 0;

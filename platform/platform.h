@@ -57,6 +57,15 @@ public:
     virtual std::string readKey() = 0;
     virtual void sleepMs(int ms) = 0;
     virtual std::uint64_t nowMs() = 0;
+    // Blocks until input may be waiting (pointer, buttons, wheel, a key, the close button) or
+    // `maxMs` have passed; false when the time ran out. It presents the frame first when
+    // `dirty` says so (and clears it), as queryMouse would. Waking without input is allowed:
+    // callers poll and wait again. A backend that cannot wait for input keeps this default,
+    // one 1 ms sleep, so that its callers poll as often as they would without waiting.
+    virtual bool waitForInput(int /*maxMs*/, bool& /*dirty*/) {
+        sleepMs(1);
+        return true;
+    }
 };
 
 void installBackend(std::unique_ptr<Backend> backend);
@@ -145,6 +154,11 @@ inline constexpr int EXTENDED_KEY = 255;
 inline constexpr int KEY_CLOSE = 107; // the window's close button, as an extended key
 void sleepMs(int ms);
 std::uint64_t nowMs();
+// For a poller whose last poll found the input at rest: sleeps in the window system until input
+// may be waiting or `maxMs` (at least 1) have passed, instead of polling every millisecond.
+// A frame left changed by drawing outside a lock is presented before the wait. True when it
+// woke for input; a wake-up without input is possible, so the caller polls either way.
+bool waitForInput(int maxMs);
 
 // ---------------------------------------------------------------------------------------------
 // Files and console. A "\" in a file name is a folder separator.

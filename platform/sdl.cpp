@@ -263,6 +263,39 @@ public:
 
     void sleepMs(int ms) override { SDL_Delay(static_cast<Uint32>(ms)); }
 
+    bool waitForInput(int maxMs, bool& dirty) override {
+        if (window == nullptr) {
+            SDL_Delay(static_cast<Uint32>(maxMs));
+            return false;
+        }
+        // Blocking on the connection sees only what the X server has yet to send: whatever
+        // Xlib or SDL already read must be sorted first. Presenting waits for the server's
+        // reply, and Xlib keeps the events that came with it, so every present is followed by
+        // another full pump before the wait.
+        for (;;) {
+            if (!pending.empty() || !keys.empty()) {
+                return true;
+            }
+            nextFullPump = 0;
+            const bool exposed = pump();
+            if (!pending.empty() || !keys.empty()) {
+                return true;
+            }
+            if (!dirty && !exposed) {
+                break;
+            }
+            present(framePixels(), width, height, width * 4);
+            dirty = false;
+        }
+        if (xConnection < 0) {
+            return SDL_WaitEventTimeout(nullptr, maxMs) == 1;
+        }
+        // Any readable data counts, even events SDL will drop: the caller's next poll sorts
+        // them, and a wait that follows finds the connection drained.
+        pollfd connection{xConnection, POLLIN, 0};
+        return ::poll(&connection, 1, maxMs) > 0;
+    }
+
     std::uint64_t nowMs() override { return SDL_GetTicks64(); }
 
 private:

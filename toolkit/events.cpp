@@ -23,6 +23,22 @@ GADGET* asGadget(NODE* node) {
     return static_cast<GADGET*>(node);
 }
 
+// The longest a waiting poll sleeps between two passes while nothing happens. It only bounds
+// how long a wake-up that the window system failed to give could go unnoticed.
+constexpr int IDLE_WAIT_MS = 1000;
+
+// After a pass whose pollInput saw no change: true when the next pass can only repeat it unless
+// new input arrives. No button is down (a held left button sends code 2 to its gadget on every
+// pass and menus track it; the other two are treated alike, as gadget kinds may read their
+// states), and the wheel has come to rest (a turn still shows in wheelDir, or in prevWheelDir,
+// for one more pass). Then the pollInput of such a pass changes nothing, menus see the same idle
+// pointer, and dispatch only sends code 0 again.
+bool inputAtRest() {
+    const INPUTSTATE& in = inputState;
+    return in.leftState == BUTTON_IDLE && in.middleState == BUTTON_IDLE &&
+           in.rightState == BUTTON_IDLE && in.wheelDir == 0 && in.prevWheelDir == 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -102,11 +118,18 @@ void pollEvents(EVENTHANDLE* handle, std::int32_t wait, std::int32_t closeEnable
         return;
     }
     bool done = false;
+    // Whether the last pass of this call left nothing to do until input arrives. The first pass
+    // always runs after the 1 ms sleep: the application may have changed gadgets or menus
+    // since the last call.
+    bool atRest = false;
     while (!done) {
-        if (wait >= 0) {
+        if (wait >= 1 && atRest) {
+            platform::waitForInput(IDLE_WAIT_MS);
+        } else if (wait >= 0) {
             platform::sleepMs(1);
         }
-        done = pollInput(closeEnabled) != 0;
+        const std::int32_t changed = pollInput(closeEnabled);
+        done = changed != 0;
         if (inputState.closeRequest == 1 && closeEnabled == 1) {
             handle->quit = 1;
             done = true;
@@ -120,6 +143,7 @@ void pollEvents(EVENTHANDLE* handle, std::int32_t wait, std::int32_t closeEnable
         if (handle->clicked != nullptr || handle->chosenItem != nullptr || wait < 1) {
             done = true;
         }
+        atRest = changed == 0 && inputAtRest();
     }
 }
 

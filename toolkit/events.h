@@ -80,7 +80,9 @@ std::int32_t pollInput(std::int32_t closeEnabled);
 // Passes of: 1 ms sleep (when wait >= 0), pollInput, close request → quit, menus (while
 // menuEnabled), gadget dispatch (while no menu is open). wait -1: one pass without sleeping;
 // 0: one pass; >= 1: until the input changes, the close request is seen, a gadget is clicked
-// or a menu item is chosen.
+// or a menu item is chosen. While waiting, once a pass has found the input at rest (no change,
+// no button down, the wheel still), the next pass waits for input in the window system instead
+// of the 1 ms sleep: the passes it leaves out would only have repeated that one.
 void pollEvents(EVENTHANDLE* handle, std::int32_t wait, std::int32_t closeEnabled);
 
 // One pass of event delivery to the handle's gadgets.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,60 @@ TEST_F(HeadlessTest, ABlockingLoopSeesScriptedInput) {
         wasDown = down;
     }
     EXPECT_EQ(hl::clockMs(), 150u);
+}
+
+TEST_F(HeadlessTest, WaitingForInputEndsWhereOneMillisecondSleepsWouldHaveFoundIt) {
+    platform::queryMouse(); // the program has seen the input as it stands
+    struct Case {
+        const char* what;
+        std::function<void()> script; // run at clock 1000 before the wait
+        std::uint64_t end;            // clock after waitForInput(500) from 1000
+        bool woke;
+        int pending; // actions still scheduled after the wait
+    };
+    const std::vector<Case> cases = {
+        {"nothing scheduled: the whole time-out", [] {}, 1500, false, 0},
+        {"an action: wakes at its time", [] { hl::at(1234, [] { hl::setButtons(1); }); }, 1234,
+         true, 0},
+        {"an action that changes no input still wakes", [] { hl::at(1100, [] {}); }, 1100, true, 0},
+        {"an action overdue: the next millisecond", [] { hl::at(7, [] {}); }, 1001, true, 0},
+        {"an action after the time-out stays scheduled", [] { hl::at(1600, [] {}); }, 1500, false,
+         1},
+        {"pointer moved already: the next millisecond", [] { hl::movePointer(1, 1); }, 1001, true,
+         0},
+        {"wheel turned already", [] { hl::turnWheel(1); }, 1001, true, 0},
+        {"a key waiting", [] { hl::pushKey("x"); }, 1001, true, 0},
+    };
+    for (const Case& c : cases) {
+        hl::install();
+        ASSERT_TRUE(platform::openWindow(8, 6));
+        platform::sleepMs(1000);
+        platform::queryMouse();
+        c.script();
+        const int sleeps = hl::sleepCount();
+        EXPECT_EQ(platform::waitForInput(500), c.woke) << c.what;
+        EXPECT_EQ(hl::clockMs(), c.end) << c.what;
+        EXPECT_EQ(hl::sleepCount() - sleeps, static_cast<int>(c.end - 1000)) << c.what;
+        EXPECT_EQ(hl::waitCount(), 1) << c.what;
+        EXPECT_EQ(hl::pendingActions(), c.pending) << c.what;
+    }
+}
+
+TEST_F(HeadlessTest, WaitingForInputPresentsADirtyFrameFirstButNotAHalfDrawnOne) {
+    platform::queryMouse();
+    platform::fillBox(0, 0, 1, 1, 0x123456);
+    hl::at(50, [] { EXPECT_EQ(hl::presentedPixel(1, 1), 0x123456u); });
+    platform::waitForInput(100);
+    EXPECT_EQ(hl::pendingActions(), 0);
+    const int shown = hl::presentCount();
+    platform::waitForInput(100);
+    EXPECT_EQ(hl::presentCount(), shown) << "a clean frame is not presented again";
+    platform::lock();
+    platform::setPixel(0, 0, 0x111111);
+    platform::waitForInput(100);
+    EXPECT_EQ(hl::presentCount(), shown);
+    platform::unlock();
+    EXPECT_EQ(hl::presentedPixel(0, 0), 0x111111u);
 }
 
 TEST_F(HeadlessTest, UnlockPresentsTheWholeFrame) {

@@ -9,6 +9,8 @@
 // like the game does (pointer, key, 1 ms sleep) and reports every change on stdout:
 //   mouse <x> <y> <buttons> <wheel>
 //   key <hex bytes>
+// With DISC_PROBE_WAIT=1 in the environment it waits for input after every poll instead of
+// sleeping 1 ms, so everything above must also arrive through waitForInput.
 // Typing "b" paints a second picture without lock or unlock (the poll must present it) and
 // writes frame-b.ppm. Typing "e" makes a request the X server refuses (the destruction of a
 // window that does not exist) on a connection of its own and reports "refused" once the
@@ -109,6 +111,8 @@ int main() {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    const char* waitSetting = std::getenv("DISC_PROBE_WAIT");
+    const bool waiting = waitSetting != nullptr && std::string(waitSetting) == "1";
     platform::MouseState last{};
     int exitCode = 1;
     for (;;) {
@@ -147,7 +151,12 @@ int main() {
             }
         }
         std::fflush(stdout);
-        platform::sleepMs(1);
+        if (waiting) {
+            // Long enough that anything that fails to wake it shows as a failure.
+            platform::waitForInput(60000);
+        } else {
+            platform::sleepMs(1);
+        }
     }
     cairo_destroy(context);
     cairo_surface_destroy(surface);

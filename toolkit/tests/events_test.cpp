@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -248,6 +249,88 @@ TEST_F(EventsTest, WaitOneSleepsOneMillisecondPerPassUntilTheInputChanges) {
     EXPECT_EQ(headless::clockMs(), 40u);
     EXPECT_EQ(headless::sleepCount(), 40);
     EXPECT_EQ(inputState.mouseX, 6);
+}
+
+// The state after each waiting poll of a loop like the game's: virtual time, passes so far.
+struct PollEnd {
+    std::uint64_t clock;
+    int passes;
+    bool operator==(const PollEnd&) const = default;
+};
+
+PollEnd pollEnd() {
+    return {headless::clockMs(), headless::pollCount()};
+}
+
+TEST_F(EventsTest, AWaitingPollSleepsThroughRestAndPassesEveryMillisecondWhileTheButtonIsHeld) {
+    GADGET* button = addGadget(172, 444, 40, 24);
+    headless::movePointer(190, 455);
+    headless::at(100, [] { headless::setButtons(1); });
+    headless::at(130, [] { headless::setButtons(0); });
+    headless::at(500, [] { headless::movePointer(191, 455); });
+    std::vector<PollEnd> ends;
+    for (int poll = 0; poll < 6; ++poll) {
+        pollEvents(&handle, 1, 1);
+        ends.push_back(pollEnd());
+    }
+    // The same passes a 1 ms poller makes once input comes, at the same times; none between 2
+    // and 100, 132 and 500.
+    EXPECT_EQ(ends, (std::vector<PollEnd>{{1, 1},       // the pointer's first position
+                                          {100, 3},     // at rest at 2, pressed at 100
+                                          {101, 4},     // pressed to held
+                                          {130, 33},    // held 102 to 129, released at 130
+                                          {131, 34},    // released to idle
+                                          {500, 36}})); // at rest at 132, moved at 500
+    Codes expected{EVENT_PRESS};
+    expected.insert(expected.end(), 29, EVENT_HOLD_INSIDE);
+    expected.insert(expected.end(), {EVENT_CLICK, EVENT_IDLE, EVENT_IDLE, EVENT_IDLE});
+    EXPECT_EQ(records[button].codes, expected);
+    EXPECT_EQ(handle.clicked, nullptr);
+}
+
+TEST_F(EventsTest, AWaitingPollKeepsItsMillisecondPassesUntilTheInputHasSettled) {
+    // Each case: input at 50 that ends the first waiting poll, then when the second one starts
+    // waiting (its last 1 ms pass) and where it ends (input at 500).
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        std::uint64_t lastMillisecondPass;
+    };
+    const std::vector<Case> cases = {
+        {"pointer moved", [] { headless::movePointer(21, 20); }, 51},
+        {"right button held", [] { headless::setButtons(2); }, 0},
+        {"middle button held", [] { headless::setButtons(4); }, 0},
+        {"wheel turned", [] { headless::turnWheel(1); }, 52},
+        {"key typed", [] { headless::pushKey("a"); }, 51},
+        {"close seen without close handling", [] { headless::requestClose(); }, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::install();
+        ASSERT_TRUE(platform::openWindow(384, 480));
+        inputState = INPUTSTATE{};
+        headless::movePointer(20, 20);
+        pollInput(0);
+        pollInput(0);
+        const int before = headless::pollCount();
+        const auto pollEnd = [before] {
+            return PollEnd{headless::clockMs(), headless::pollCount() - before};
+        };
+        headless::at(50, c.input);
+        headless::at(500, [] { headless::movePointer(30, 20); });
+        pollEvents(&handle, 1, 0);
+        EXPECT_EQ(pollEnd(), (PollEnd{50, 2}));
+        pollEvents(&handle, 1, 0);
+        if (c.lastMillisecondPass == 0) {
+            // A held button: a pass every millisecond up to the next change.
+            EXPECT_EQ(pollEnd(), (PollEnd{51, 3}));
+            pollEvents(&handle, 1, 0);
+            EXPECT_EQ(pollEnd(), (PollEnd{500, 452}));
+        } else {
+            const int passes = static_cast<int>(c.lastMillisecondPass - 50);
+            EXPECT_EQ(pollEnd(), (PollEnd{500, 2 + passes + 1}));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

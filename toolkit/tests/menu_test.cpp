@@ -268,6 +268,22 @@ TEST_F(MenuTest, AWaitingPollEndsAtTheChoiceAndTheNextOneClearsItAndWaits) {
     EXPECT_EQ(headless::sleepCount(), sleeps + 50);
 }
 
+TEST_F(MenuTest, AMenuLeftOpenWaitsForInputAndHighlightsTheItemThePointerMovesOnto) {
+    openByHolding(FILE_X);
+    step(FILE_X, BAR_Y, false);
+    ASSERT_EQ(handle.openMenu, file);
+    pollEvents(&handle, 1, 1); // released to idle
+    calls.clear();
+    const std::uint64_t start = headless::clockMs();
+    const int passes = headless::pollCount();
+    headless::at(start + 300, [this] { headless::movePointer(FILE_X, itemY(open)); });
+    pollEvents(&handle, 1, 1);
+    EXPECT_EQ(calls, Log{"item Open 1"});
+    EXPECT_EQ(headless::clockMs(), start + 300);
+    EXPECT_EQ(headless::pollCount(), passes + 2) << "one pass at rest, one after the move";
+    EXPECT_EQ(handle.openMenu, file);
+}
+
 TEST_F(MenuTest, ClickingAnItemOfAMenuLeftOpenChoosesIt) {
     openByHolding(FILE_X);
     step(FILE_X, BAR_Y, false);

@@ -1,8 +1,10 @@
 """Measures the waiting game under Xvfb: time from start to the first complete frame, CPU
-used while it waits for input, resident memory while waiting, and time from a click to the
-disc starting to fall. Not a test: it prints figures.
+used and wake-ups while it waits for input with the pointer outside the window (as idle.py
+counts them), resident memory while waiting, and time from a click to the disc starting to
+fall. Not a test: it prints figures.
 
 Usage: measure.py <discgame> <working folder with options.ini and properties/> [idle seconds]
+(20 s of idle time unless given)
 The clicks need a person on both sides (white=human, black=human), so that six moves in a
 row cannot end the game.
 """
@@ -18,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "platform", "tests", "e2e"))
 from game_e2e import grab, hole  # noqa: E402
+from idle import idle_figures  # noqa: E402
 from xharness import XSession  # noqa: E402
 
 
@@ -84,7 +87,7 @@ def complete(shot):
 
 def main():
     program, folder = os.path.abspath(sys.argv[1]), sys.argv[2]
-    idle = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+    idle = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
     with XSession(416, 512) as x:
         x.move_pointer(410, 505)
         reader = PixelReader(x.display)
@@ -114,11 +117,9 @@ def main():
         while not complete(grab(app)):
             pass
         time.sleep(1.0)
-        cpu0, wall0 = app.cpu_seconds(), time.monotonic()
-        time.sleep(idle)
-        cpu1, wall1 = app.cpu_seconds(), time.monotonic()
-        print("idle CPU over %.1f s: %.2f %% of one core" % (wall1 - wall0,
-                                                            100 * (cpu1 - cpu0) / (wall1 - wall0)))
+        cpu, wakeups, _, _ = idle_figures(app.proc.pid, idle)
+        print("idle over %.0f s: CPU %.3f %% of one core, %.1f wake-ups a second" % (idle, cpu,
+                                                                                  wakeups))
         print("resident memory while waiting: %.1f MiB" % (app.resident_kib() / 1024))
 
         latencies = []

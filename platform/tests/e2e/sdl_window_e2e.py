@@ -27,6 +27,8 @@ def key_lines(out):
 
 
 class SdlWindow(unittest.TestCase):
+    ENV = {}
+
     @classmethod
     def setUpClass(cls):
         cls.session = XSession().__enter__()
@@ -40,7 +42,7 @@ class SdlWindow(unittest.TestCase):
         self.session.move_pointer(1000, 700)
         self.folder = tempfile.TemporaryDirectory()
         self.app = self.session.start([PROBE], cwd=self.folder.name,
-                                      env={"DISC_PROBE_DIR": self.folder.name})
+                                      env=dict(self.ENV, DISC_PROBE_DIR=self.folder.name))
         self.app.wait_output("ready\n")
         self.app.wait_window()
 
@@ -83,6 +85,17 @@ class SdlWindow(unittest.TestCase):
         self.app.type("b")
         self.app.wait_output("painted b\n")
         self.assertScreenShows(self.frame("frame-b.ppm"))
+
+    def test_drawing_after_the_last_event_is_shown_all_the_same(self):
+        # A key held down without repeat: nothing after its press can bring the picture out.
+        self.session.set_key_repeat(False)
+        self.session.xdotool("keydown", "b")
+        try:
+            self.app.wait_output("painted b\n")
+            self.assertScreenShows(self.frame("frame-b.ppm"))
+        finally:
+            self.session.xdotool("keyup", "b")
+            self.session.set_key_repeat(True)
 
     def test_title_is_utf8_of_the_code_page_437_bytes(self):
         self.assertEqual(self.app.title(), "Vier gewinnt \u00fc\u263a")
@@ -142,6 +155,12 @@ class SdlWindow(unittest.TestCase):
         self.assertEqual(self.app.wait_exit(timeout=1.0), 0)
         self.assertLess(time.monotonic() - started, 1.0)
         self.assertEqual(key_lines(self.app.stdout()), ["ff 6b"])
+
+
+class SdlWindowWaiting(SdlWindow):
+    """The same, with the program asleep in waitForInput between polls: every event must wake
+    it, and a frame drawn without unlock must be presented before it goes to sleep."""
+    ENV = {"DISC_PROBE_WAIT": "1"}
 
 
 if __name__ == "__main__":

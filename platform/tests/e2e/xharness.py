@@ -281,6 +281,12 @@ class XSession:
         fields = dict(f.split(":") for f in self.xdotool("getmouselocation").split())
         return int(fields["x"]), int(fields["y"])
 
+    def set_key_repeat(self, on):
+        """Turns the server's key auto-repeat on or off, so that a key held down sends nothing
+        after its press."""
+        with _XConnection(self.display) as conn:
+            conn.set_key_repeat(on)
+
     def send_close_request(self, window):
         """Sends the WM_DELETE_WINDOW client message a window manager sends for its close
         button."""
@@ -351,6 +357,12 @@ class _XConnection:
         # A round trip (GetInputFocus) makes sure the event was delivered before we return.
         self.sock.sendall(struct.pack("<BxH", 43, 1))
         self._reply("SendEvent")
+
+    def set_key_repeat(self, on):
+        # ChangeKeyboardControl, auto-repeat-mode (mask bit 7): Off 0, On 1.
+        self.sock.sendall(struct.pack("<BxHII", 102, 3, 0x80, 1 if on else 0))
+        self.sock.sendall(struct.pack("<BxH", 43, 1))
+        self._reply("ChangeKeyboardControl")
 
     def get_image(self, x, y, width, height):
         """The root window's rectangle as a Shot (ZPixmap of a TrueColor 24 or 32-bit screen)."""
