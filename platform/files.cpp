@@ -23,8 +23,15 @@ namespace platform {
 
 namespace {
 
+// The switches are variables only in the platform's test build; in the program they are
+// constants and every check of them folds away.
+#if defined(DISC_WRITE_FAULTS)
 testing::WriteFault armedFault = testing::WriteFault::NONE;
 std::size_t faultAfterBytes = 0;
+#else
+constexpr testing::WriteFault armedFault = testing::WriteFault::NONE;
+constexpr std::size_t faultAfterBytes = 0;
+#endif
 
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
@@ -393,6 +400,7 @@ void writeConsoleLine(std::string_view line) {
     std::fflush(stdout);
 }
 
+#if defined(DISC_WRITE_FAULTS)
 // ---------------------------------------------------------------------------------------------
 // Test hooks.
 
@@ -400,5 +408,6 @@ void testing::setWriteFault(WriteFault fault, std::size_t afterBytes) {
     armedFault = fault;
     faultAfterBytes = afterBytes;
 }
+#endif
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// Test hooks of platform/files.cpp. Only tests include this header: it lets them make
-// writeFileReplacing fail at a chosen step, the way a full disk or a dying device would.
+// Test hooks of platform/files.cpp, in the platform's test build (platform_faults) only: they
+// make writeFileReplacing fail at a chosen step, the way a full disk or a dying device would.
 #pragma once
 
 #include <cstddef>

@@ -37,7 +37,7 @@ TEST(OutsideEngineCallText, IsTheMovesBetweenCAndZero) {
 }
 
 TEST(BadOutsideEngine, AnswersWithoutAColumnWithRoomAreIgnored) {
-    TempFolder folder;
+    testsupport::WorkingFolder folder;
     writeGameFiles(folder, "human", "velena");
     ScriptedBackend& backend = installScripted();
 

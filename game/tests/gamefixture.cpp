@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 
 namespace game::test {
@@ -97,29 +95,8 @@ void addCheck(ScriptedBackend& backend, std::function<void()> check) {
     backend.steps.push_back([check = std::move(check)](ScriptedBackend&) { check(); });
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discgame-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr) << "cannot make a temporary folder";
-    folder = pattern;
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous, ignored);
-    std::filesystem::remove_all(folder, ignored);
-}
-
-void TempFolder::write(const std::string& name, const std::string& content) const {
-    const std::filesystem::path file = folder / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
-
-void writeGameFiles(const TempFolder& folder, const std::string& white, const std::string& black,
-                    const std::string& language) {
+void writeGameFiles(const testsupport::TempFolder& folder, const std::string& white,
+                    const std::string& black, const std::string& language) {
     folder.write("options.ini", "[players]\nwhite=" + white + "\nblack=" + black +
                                     "\n[interface]\nlanguage=" + language + "\n");
     const std::string texts = "s1=" + TEXT_TITLE + "\ns4=" + TEXT_DRAW + "\ns5=" + TEXT_BLACK_WINS +

@@ -1,13 +1,13 @@
 // Shared test helpers for the game: a scripted backend that runs one step of input per poll
-// and can keep every presented frame, the game's window and theme, temporary working folders.
+// and can keep every presented frame, the game's window and theme, and the game's files.
 #pragma once
 
 #include "game/look.h"
 #include "platform/platform.h"
+#include "testsupport/tempfolder.h"
 
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,25 +83,9 @@ void addClick(ScriptedBackend& backend, int column);
 void addMove(ScriptedBackend& backend, int x, int y);
 void addCheck(ScriptedBackend& backend, std::function<void()> check);
 
-// A temporary working folder that the process works in while the object lives; removed after.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    void write(const std::string& name, const std::string& content) const;
-    const std::filesystem::path& path() const { return folder; }
-
-private:
-    std::filesystem::path folder;
-    std::filesystem::path previous;
-};
-
 // Writes options.ini and properties/Language_en.properties (and _de) with test texts.
-void writeGameFiles(const TempFolder& folder, const std::string& white, const std::string& black,
-                    const std::string& language = "en");
+void writeGameFiles(const testsupport::TempFolder& folder, const std::string& white,
+                    const std::string& black, const std::string& language = "en");
 
 // The English test texts written by writeGameFiles.
 inline const std::string TEXT_TITLE = "Four in a row";

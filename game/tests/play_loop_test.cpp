@@ -46,7 +46,7 @@ std::vector<platform::Color> boardPixels() {
 class PlayLoopTest : public ::testing::Test {
 protected:
     ScriptedBackend& backend = installScripted();
-    TempFolder folder;
+    testsupport::WorkingFolder folder;
 };
 
 TEST_F(PlayLoopTest, StartScreenShowsBoardButtonsAndWhiteToMove) {

@@ -1,6 +1,6 @@
 // Reading the players and the language from settings files written by each test.
 #include "game/settings.h"
-#include "ini/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-class SettingsTest : public TempFolderTest {};
+class SettingsTest : public testsupport::TempFolderTest {};
 
 TEST_F(SettingsTest, ValuesGiveKindsAndLanguage) {
     const struct {

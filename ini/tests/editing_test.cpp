@@ -1,6 +1,6 @@
 // Editing, sorting, joining and saving lists and documents.
 #include "ini/ini.h"
-#include "ini/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 #include "platform/files_testing.h"
 
 #include <filesystem>
@@ -223,7 +223,7 @@ TEST(ListEditing, JoinAndSplit) {
     EXPECT_EQ(entriesOf(list), (Lines{"", "a"}));
 }
 
-class IniEditing : public TempFolderTest {};
+class IniEditing : public testsupport::TempFolderTest {};
 
 TEST_F(IniEditing, SetValueOnNewAndExistingSections) {
     const struct {

@@ -1,6 +1,6 @@
 // Opening settings files and looking values up, on small fixture files.
 #include "ini/ini.h"
-#include "ini/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@ template <std::size_t N> std::string bytesOf(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
-class IniLookup : public TempFolderTest {
+class IniLookup : public testsupport::TempFolderTest {
 protected:
     INIFILE openText(std::string_view bytes) { return INIFILE(write("options.ini", bytes)); }
 };

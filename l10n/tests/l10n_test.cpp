@@ -1,5 +1,5 @@
 // Language files written by each test, their table and the lookup of texts.
-#include "ini/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 #include "l10n/l10n.h"
 
 #include <filesystem>
@@ -14,7 +14,7 @@ template <std::size_t N> std::string bytesOf(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
-class LanguageFile : public TempFolderTest {
+class LanguageFile : public testsupport::TempFolderTest {
 protected:
     // Loads the bytes as the English file of the fixture folder.
     TextTable load(std::string_view bytes) {
