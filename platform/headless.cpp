@@ -80,6 +80,9 @@ public:
                 static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
             std::copy(line, line + w, screen.begin() + static_cast<std::ptrdiff_t>(y) * w);
         }
+        if (keepingFrames) {
+            keptFrames.push_back(screen);
+        }
         if (!saveFolder.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%05d.ppm", presents);
@@ -89,6 +92,7 @@ public:
 
     MouseState queryMouse(bool& dirty) override {
         ++polls;
+        runNextStep();
         presentIfDirty(dirty);
         reported = mouse;
         return mouse;
@@ -105,6 +109,7 @@ public:
 
     void sleepMs(int ms) override {
         ++sleeps;
+        sleepDurations.push_back(ms);
         advanceTo(clock + static_cast<std::uint64_t>(ms > 0 ? ms : 0));
     }
 
@@ -115,7 +120,7 @@ public:
         const std::uint64_t limit = clock + static_cast<std::uint64_t>(maxMs > 1 ? maxMs : 1);
         // A 1 ms sleep would have run the actions due up to the next millisecond at least.
         std::uint64_t until = clock + 1;
-        if (!inputWaiting()) {
+        if (!inputWaiting() && !stepWaiting()) {
             until = actions.empty() ? limit
                                     : std::clamp(actions.begin()->first.first, clock + 1, limit);
         }
@@ -123,7 +128,7 @@ public:
         // input (it may look at the window, or draw): the poller gets its pass after it.
         const bool ran = advanceTo(until);
         sleeps += static_cast<int>(clock - start);
-        return ran || inputWaiting();
+        return ran || inputWaiting() || stepWaiting();
     }
 
     std::uint64_t nowMs() override { return clock; }
@@ -154,6 +159,20 @@ public:
         }
     }
 
+    void runNextStep() {
+        if (!steps.empty()) {
+            std::function<void()> step = std::move(steps.front());
+            steps.pop_front();
+            step();
+        } else if (closeWhenStepsEnd && !closeSent) {
+            closeSent = true;
+            requestClose();
+        }
+    }
+
+    // A poll step, or the close request that follows the last one, is due at the next poll.
+    bool stepWaiting() const { return !steps.empty() || (closeWhenStepsEnd && !closeSent); }
+
     // Input the program has not seen yet: a key, or pointer, buttons or wheel other than the
     // last queryMouse reported.
     bool inputWaiting() const {
@@ -178,6 +197,12 @@ public:
     // Keyed by (due time, scheduling order): equal times run first come, first served.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::function<void()>> actions;
     std::uint64_t scheduled = 0;
+    std::deque<std::function<void()>> steps;
+    bool closeWhenStepsEnd = false;
+    bool closeSent = false;
+    std::vector<int> sleepDurations;
+    bool keepingFrames = false;
+    std::vector<std::vector<std::uint32_t>> keptFrames;
 };
 
 HeadlessBackend& active() {
@@ -238,6 +263,14 @@ int pendingActions() {
     return static_cast<int>(active().actions.size());
 }
 
+void atPoll(std::function<void()> step) {
+    active().steps.push_back(std::move(step));
+}
+
+void closeAfterSteps() {
+    active().closeWhenStepsEnd = true;
+}
+
 std::uint64_t clockMs() {
     return active().clock;
 }
@@ -260,6 +293,28 @@ int waitCount() {
 
 std::string title() {
     return active().windowTitle;
+}
+
+std::vector<int> sleepLog() {
+    return active().sleepDurations;
+}
+
+void keepFrames(bool keep) {
+    active().keepingFrames = keep;
+}
+
+int keptFrameCount() {
+    return static_cast<int>(active().keptFrames.size());
+}
+
+std::uint32_t keptFramePixel(int frame, int x, int y) {
+    const HeadlessBackend& b = active();
+    if (frame < 0 || frame >= keptFrameCount() || x < 0 || y < 0 || x >= b.width || y >= b.height) {
+        return 0;
+    }
+    return b.keptFrames[static_cast<std::size_t>(frame)]
+                       [static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
+                        static_cast<std::size_t>(x)];
 }
 
 bool windowShown() {

@@ -19,8 +19,9 @@ using namespace test;
 constexpr platform::Color WHITE_DISC = 0xB0B0B0;
 constexpr platform::Color BLACK_DISC = 0x101010;
 
-int dropFrames(const ScriptedBackend& backend) {
-    return static_cast<int>(std::count(backend.sleeps.begin(), backend.sleeps.end(), 40));
+int dropFrames() {
+    const std::vector<int> sleeps = platform::headless::sleepLog();
+    return static_cast<int>(std::count(sleeps.begin(), sleeps.end(), 40));
 }
 
 int discsIn(int column, platform::Color color) {
@@ -39,26 +40,26 @@ TEST(OutsideEngineCallText, IsTheMovesBetweenCAndZero) {
 TEST(BadOutsideEngine, AnswersWithoutAColumnWithRoomAreIgnored) {
     testsupport::WorkingFolder folder;
     writeGameFiles(folder, "human", "velena");
-    ScriptedBackend& backend = installScripted();
+    installScripted();
 
     // White and the engine fill column 4 together.
     for (int i = 0; i < 3; ++i) {
-        addClick(backend, 4);
+        addClick(4);
     }
-    addCheck(backend, [] {
+    addCheck([] {
         EXPECT_EQ(discsIn(4, WHITE_DISC), 3);
         EXPECT_EQ(discsIn(4, BLACK_DISC), 3);
     });
     // White plays column 1; the engine answers the full column 4, then 0, 8, -3, 99 and the
     // smallest int, one answer per turn. The poll after a release is a turn of its own (the
     // button goes from just released to idle), so the second answer needs no pointer move.
-    addClick(backend, 1);
+    addClick(1);
     // Frames of the seven good drops so far: rows 1 to 6 of column 4, row 1 of column 1.
     static constexpr int GOOD_FRAMES = 7 + 6 + 5 + 4 + 3 + 2 + 7;
     for (int answer = 0; answer < 6; ++answer) {
-        addCheck(backend, [&backend, answer] {
+        addCheck([answer] {
             SCOPED_TRACE(::testing::Message() << "bad answer " << answer + 1);
-            EXPECT_EQ(dropFrames(backend), GOOD_FRAMES) << "no animation";
+            EXPECT_EQ(dropFrames(), GOOD_FRAMES) << "no animation";
             EXPECT_EQ(discsIn(4, WHITE_DISC) + discsIn(4, BLACK_DISC), 6);
             EXPECT_EQ(rgb(holeX(1), holeY(1)), WHITE_DISC);
             EXPECT_EQ(rgb(holeX(4), 96), 0x404040u) << "nothing drawn above the full column";
@@ -69,18 +70,18 @@ TEST(BadOutsideEngine, AnswersWithoutAColumnWithRoomAreIgnored) {
             EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE)) << "black stays to move";
         });
         if (answer >= 1) {
-            addMove(backend, 100 + answer % 2, 100);
+            addMove(100 + answer % 2, 100);
         }
     }
     // The next answer is column 2, and it is played.
-    addCheck(backend, [] {
+    addCheck([] {
         EXPECT_EQ(rgb(holeX(2), holeY(1)), BLACK_DISC);
         EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE));
     });
     // The move string kept only real moves: the engine, which answers column 5 to a call
     // text that is not "c" + digits 1 to 7 + "0", answers column 2 again.
-    addClick(backend, 3);
-    addCheck(backend, [] {
+    addClick(3);
+    addCheck([] {
         EXPECT_EQ(rgb(holeX(2), holeY(2)), BLACK_DISC);
         EXPECT_EQ(discsIn(5, BLACK_DISC), 0);
     });

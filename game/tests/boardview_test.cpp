@@ -21,7 +21,7 @@ constexpr platform::Color BLACK_DISC = 0x101010;
 class BoardViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        backend = &installScripted();
+        installScripted();
         openGameWindow();
         initGameBoardView(view);
     }
@@ -30,7 +30,6 @@ protected:
         platform::closeWindow();
     }
 
-    ScriptedBackend* backend = nullptr;
     BoardView view;
 };
 
@@ -119,36 +118,33 @@ TEST_F(BoardViewTest, RepaintingACellInTheBoardColourLeavesPlainBackground) {
 
 TEST_F(BoardViewTest, DropIntoRowSixIsTwoFramesAndClearsThePlaceAboveTheBoard) {
     paintBoard(view);
-    backend->recordFrames = true;
-    backend->sleeps.clear();
+    platform::headless::keepFrames(true);
     animateDrop(view, 1, 6, WHITE_DISC);
 
-    ASSERT_EQ(backend->frames.size(), 2u);
-    EXPECT_EQ(rgb(backend->frames[0], 48, 96), WHITE_DISC) << "frame 1: disc above the board";
-    EXPECT_EQ(rgb(backend->frames[0], 48, holeY(6)), HOLE);
-    EXPECT_EQ(rgb(backend->frames[1], 48, 96), GREY) << "frame 2: the place above is background";
-    EXPECT_EQ(rgb(backend->frames[1], 48, holeY(6)), WHITE_DISC);
-    EXPECT_EQ(backend->sleeps, (std::vector<int>{40, 40})) << "the pause follows every frame";
+    ASSERT_EQ(platform::headless::keptFrameCount(), 2);
+    EXPECT_EQ(rgb(0, 48, 96), WHITE_DISC) << "frame 1: disc above the board";
+    EXPECT_EQ(rgb(0, 48, holeY(6)), HOLE);
+    EXPECT_EQ(rgb(1, 48, 96), GREY) << "frame 2: the place above is background";
+    EXPECT_EQ(rgb(1, 48, holeY(6)), WHITE_DISC);
+    EXPECT_EQ(platform::headless::sleepLog(), (std::vector<int>{40, 40}))
+        << "the pause follows every frame";
 }
 
 TEST_F(BoardViewTest, DropIntoRowOneFallsThroughEveryRowAndRestoresTheHoles) {
     paintBoard(view);
-    backend->recordFrames = true;
-    backend->sleeps.clear();
+    platform::headless::keepFrames(true);
     animateDrop(view, 4, 1, BLACK_DISC);
 
-    ASSERT_EQ(backend->frames.size(), 7u);
+    ASSERT_EQ(platform::headless::keptFrameCount(), 7);
     for (int frame = 0; frame < 7; ++frame) {
         const int discRow = 7 - frame;
         SCOPED_TRACE(::testing::Message() << "frame " << frame + 1);
         for (int row = 1; row <= 7; ++row) {
             const platform::Color expected = row == discRow ? BLACK_DISC : row == 7 ? GREY : HOLE;
-            EXPECT_EQ(rgb(backend->frames[static_cast<std::size_t>(frame)], holeX(4), holeY(row)),
-                      expected)
-                << "row " << row;
+            EXPECT_EQ(rgb(frame, holeX(4), holeY(row)), expected) << "row " << row;
         }
     }
-    EXPECT_EQ(backend->sleeps, std::vector<int>(7, 40));
+    EXPECT_EQ(platform::headless::sleepLog(), std::vector<int>(7, 40));
     // The last frame's disc stays: it is the disc's final picture.
     EXPECT_EQ(rgb(holeX(4), holeY(1)), BLACK_DISC);
     for (int row = 2; row <= 6; ++row) {

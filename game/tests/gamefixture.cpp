@@ -6,65 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <utility>
 
 namespace game::test {
 
-bool ScriptedBackend::open(int w, int h) {
-    width = w;
-    height = h;
-    return true;
-}
-
-void ScriptedBackend::present(const std::uint32_t* pixels, int w, int h, int strideBytes) {
-    ++presents;
-    if (!recordFrames) {
-        return;
-    }
-    Frame frame(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * (strideBytes / 4);
-        std::copy(row, row + w, frame.begin() + static_cast<std::ptrdiff_t>(y) * w);
-    }
-    frames.push_back(std::move(frame));
-}
-
-platform::MouseState ScriptedBackend::queryMouse(bool& dirty) {
-    ++polls;
-    if (!steps.empty()) {
-        Step step = std::move(steps.front());
-        steps.pop_front();
-        step(*this);
-    } else if (!closeSent) {
-        closeSent = true;
-        keys.push_back(std::string("\xFF") + static_cast<char>(platform::KEY_CLOSE));
-    }
-    if (dirty) {
-        dirty = false;
-        present(platform::pixels(), width, height, platform::strideBytes());
-    }
-    return mouse;
-}
-
-std::string ScriptedBackend::readKey() {
-    if (keys.empty()) {
-        return {};
-    }
-    std::string key = keys.front();
-    keys.pop_front();
-    return key;
-}
-
-void ScriptedBackend::sleepMs(int ms) {
-    sleeps.push_back(ms);
-    clock += static_cast<std::uint64_t>(ms);
-}
-
-ScriptedBackend& installScripted() {
-    auto backend = std::make_unique<ScriptedBackend>();
-    ScriptedBackend& result = *backend;
-    platform::installBackend(std::move(backend));
-    return result;
+void installScripted() {
+    platform::headless::install();
+    platform::headless::closeAfterSteps();
 }
 
 void openGameWindow() {
@@ -75,24 +23,20 @@ void openGameWindow() {
     VESKA::initTheme(true);
 }
 
-void addClick(ScriptedBackend& backend, int column) {
-    backend.steps.push_back([column](ScriptedBackend& b) {
-        b.mouse.x = buttonX(column);
-        b.mouse.y = BUTTON_Y;
-        b.mouse.buttons = 1;
+void addClick(int column) {
+    platform::headless::atPoll([column] {
+        platform::headless::movePointer(buttonX(column), BUTTON_Y);
+        platform::headless::setButtons(1);
     });
-    backend.steps.push_back([](ScriptedBackend& b) { b.mouse.buttons = 0; });
+    platform::headless::atPoll([] { platform::headless::setButtons(0); });
 }
 
-void addMove(ScriptedBackend& backend, int x, int y) {
-    backend.steps.push_back([x, y](ScriptedBackend& b) {
-        b.mouse.x = x;
-        b.mouse.y = y;
-    });
+void addMove(int x, int y) {
+    platform::headless::atPoll([x, y] { platform::headless::movePointer(x, y); });
 }
 
-void addCheck(ScriptedBackend& backend, std::function<void()> check) {
-    backend.steps.push_back([check = std::move(check)](ScriptedBackend&) { check(); });
+void addCheck(std::function<void()> check) {
+    platform::headless::atPoll(std::move(check));
 }
 
 void writeGameFiles(const testsupport::TempFolder& folder, const std::string& white,

@@ -1,56 +1,23 @@
-// Shared test helpers for the game: a scripted backend that runs one step of input per poll
-// and can keep every presented frame, the game's window and theme, and the game's files.
+// Shared test helpers for the game: the headless backend scripted one step of input per poll,
+// the game's window and theme, and the game's files.
 #pragma once
 
 #include "game/look.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "testsupport/tempfolder.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace game::test {
 
-// The framebuffer of one presented frame.
-using Frame = std::vector<std::uint32_t>;
-
-// A backend whose input is a script: every call of queryMouse (one per poll of the event
-// handle) first runs the next step, which may move the pointer, change the buttons, queue
-// keys or look at the framebuffer. Once the script is used up it asks for the window to be
-// closed, so a game loop driven by it always ends. Time is virtual: sleeping only counts.
-class ScriptedBackend : public platform::Backend {
-public:
-    using Step = std::function<void(ScriptedBackend&)>;
-
-    bool open(int width, int height) override;
-    void close() override {}
-    void setTitle(std::string_view cp437Title) override { title = std::string(cp437Title); }
-    void present(const std::uint32_t* pixels, int width, int height, int strideBytes) override;
-    platform::MouseState queryMouse(bool& dirty) override;
-    std::string readKey() override;
-    void sleepMs(int ms) override;
-    std::uint64_t nowMs() override { return clock; }
-
-    std::deque<Step> steps;
-    platform::MouseState mouse{};
-    std::deque<std::string> keys;
-    bool recordFrames = false;
-    std::vector<Frame> frames; // filled only with recordFrames
-    std::vector<int> sleeps;   // every sleep, in order
-    std::uint64_t clock = 0;
-    int presents = 0;
-    int polls = 0;
-    bool closeSent = false;
-    std::string title;
-    int width = 0;
-    int height = 0;
-};
-
-// Installs a fresh scripted backend and returns it; the platform owns it.
-ScriptedBackend& installScripted();
+// Installs a fresh headless backend scripted in passes: the steps added below run one per poll
+// of the event handle, and once they have run out the window's close button is pressed, so a
+// game loop driven by them always ends.
+void installScripted();
 
 // Opens the game's 384 x 480 window with its 48 x 30 text grid and applies the game's theme
 // (dark colours, initTheme with the window cleared), as the start-up does.
@@ -60,9 +27,9 @@ void openGameWindow();
 inline std::uint32_t rgb(int x, int y) {
     return platform::getPixel(x, y) & 0xFFFFFF;
 }
-inline std::uint32_t rgb(const Frame& frame, int x, int y) {
-    return frame[static_cast<std::size_t>(y) * WINDOW_WIDTH + static_cast<std::size_t>(x)] &
-           0xFFFFFF;
+// The same in the `frame`th frame kept by the headless backend.
+inline std::uint32_t rgb(int frame, int x, int y) {
+    return platform::headless::keptFramePixel(frame, x, y) & 0xFFFFFF;
 }
 
 // Centre of column `column`'s button and of the hole (column, row) with the game's geometry.
@@ -78,10 +45,10 @@ inline int holeY(int row) {
 }
 
 // Script steps for one click on a column button: press over it, then release.
-void addClick(ScriptedBackend& backend, int column);
+void addClick(int column);
 // A step that only moves the pointer (an input change that plays nothing).
-void addMove(ScriptedBackend& backend, int x, int y);
-void addCheck(ScriptedBackend& backend, std::function<void()> check);
+void addMove(int x, int y);
+void addCheck(std::function<void()> check);
 
 // Writes options.ini and properties/Language_en.properties (and _de) with test texts.
 void writeGameFiles(const testsupport::TempFolder& folder, const std::string& white,

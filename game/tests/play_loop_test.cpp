@@ -1,6 +1,6 @@
-// Whole games through runGame on a scripted backend: start-up, clicks on the column buttons,
-// engine replies in the same turn, the end of a game and the next click, languages, and the
-// close request. Each test works in its own folder with its own options.ini and texts.
+// Whole games through runGame on the headless backend, scripted in passes: start-up, clicks on the
+// column buttons, engine replies in the same turn, the end of a game and the next click, languages,
+// and the close request. Each test works in its own folder with its own options.ini and texts.
 #include "game/game.h"
 
 #include "gamefixture.h"
@@ -45,13 +45,14 @@ std::vector<platform::Color> boardPixels() {
 
 class PlayLoopTest : public ::testing::Test {
 protected:
-    ScriptedBackend& backend = installScripted();
+    void SetUp() override { installScripted(); }
+
     testsupport::WorkingFolder folder;
 };
 
 TEST_F(PlayLoopTest, StartScreenShowsBoardButtonsAndWhiteToMove) {
     writeGameFiles(folder, "human", "human");
-    addCheck(backend, [] {
+    addCheck([] {
         EXPECT_EQ(rgb(0, 0), 0x101010u);
         EXPECT_EQ(rgb(0, 49), 0x404040u);
         EXPECT_EQ(rgb(383, 479), 0x101010u);
@@ -70,70 +71,71 @@ TEST_F(PlayLoopTest, StartScreenShowsBoardButtonsAndWhiteToMove) {
         EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE));
     });
     EXPECT_EQ(runGame(), 0);
-    EXPECT_EQ(backend.title, TEXT_TITLE);
+    EXPECT_EQ(platform::headless::title(), TEXT_TITLE);
     EXPECT_FALSE(platform::windowOpen()) << "the end closes the window";
 }
 
 TEST_F(PlayLoopTest, ClickOnColumnFourDropsWhiteAndBlackIsToMove) {
     writeGameFiles(folder, "human", "human");
-    addClick(backend, 4);
-    addCheck(backend, [] {
+    addClick(4);
+    addCheck([] {
         EXPECT_EQ(rgb(holeX(4), holeY(1)), WHITE_DISC);
         EXPECT_EQ(countDiscs().white, 1);
         EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE));
     });
-    addClick(backend, 4);
-    addCheck(backend, [] {
+    addClick(4);
+    addCheck([] {
         EXPECT_EQ(rgb(holeX(4), holeY(2)), BLACK_DISC);
         EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE));
     });
     EXPECT_EQ(runGame(), 0);
     // Both drops were animated: 7 frames from row 7 to row 1, 6 to row 2, 40 ms apart.
-    EXPECT_EQ(std::count(backend.sleeps.begin(), backend.sleeps.end(), 40), 13);
+    const std::vector<int> sleeps = platform::headless::sleepLog();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 40), 13);
 }
 
 TEST_F(PlayLoopTest, ClickOnAFullColumnChangesNothing) {
     writeGameFiles(folder, "human", "human");
     for (int i = 0; i < 6; ++i) {
-        addClick(backend, 2);
+        addClick(2);
     }
     auto before = std::make_shared<std::vector<platform::Color>>();
-    addCheck(backend, [before] {
+    addCheck([before] {
         *before = boardPixels();
         EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE));
     });
-    addClick(backend, 2);
-    addMove(backend, 10, 10);
-    addCheck(backend, [before] {
+    addClick(2);
+    addMove(10, 10);
+    addCheck([before] {
         EXPECT_EQ(boardPixels(), *before);
         EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE)) << "the same side stays to move";
     });
-    addClick(backend, 3);
-    addCheck(backend, [] { EXPECT_EQ(rgb(holeX(3), holeY(1)), WHITE_DISC); });
+    addClick(3);
+    addCheck([] { EXPECT_EQ(rgb(holeX(3), holeY(1)), WHITE_DISC); });
     EXPECT_EQ(runGame(), 0);
 }
 
 TEST_F(PlayLoopTest, AfterAWinTheNextClickStartsANewGameAndDropsNothing) {
     writeGameFiles(folder, "human", "human");
     for (char move : std::string("1212121")) {
-        addClick(backend, move - '0');
+        addClick(move - '0');
     }
-    addCheck(backend, [] { EXPECT_TRUE(statusShows(TEXT_WHITE_WINS)); });
-    addClick(backend, 5);
-    addCheck(backend, [] {
+    addCheck([] { EXPECT_TRUE(statusShows(TEXT_WHITE_WINS)); });
+    addClick(5);
+    addCheck([] {
         EXPECT_EQ(countDiscs().white + countDiscs().black, 0);
         EXPECT_TRUE(statusShows(TEXT_WHITE_TO_MOVE));
     });
-    addClick(backend, 5);
-    addCheck(backend, [] { EXPECT_EQ(rgb(holeX(5), holeY(1)), WHITE_DISC); });
+    addClick(5);
+    addCheck([] { EXPECT_EQ(rgb(holeX(5), holeY(1)), WHITE_DISC); });
     EXPECT_EQ(runGame(), 0);
 }
 
 TEST_F(PlayLoopTest, OwnEngineAsBlackRepliesInTheSameTurn) {
     writeGameFiles(folder, "human", "Engine");
     for (int move = 1; move <= 3; ++move) {
-        addClick(backend, 1 + move);
-        addCheck(backend, [move] {
+        addClick(1 + move);
+        addCheck([move] {
             const Discs discs = countDiscs();
             EXPECT_EQ(discs.white, move);
             EXPECT_EQ(discs.black, move) << "black's reply follows before the next input";
@@ -145,8 +147,8 @@ TEST_F(PlayLoopTest, OwnEngineAsBlackRepliesInTheSameTurn) {
 
 TEST_F(PlayLoopTest, OwnEngineAsWhiteMovesWhenTheFirstPollReturns) {
     writeGameFiles(folder, "engine", "human");
-    addMove(backend, 100, 100);
-    addCheck(backend, [] {
+    addMove(100, 100);
+    addCheck([] {
         EXPECT_EQ(rgb(holeX(4), holeY(1)), WHITE_DISC) << "the own engine opens in the centre";
         EXPECT_EQ(countDiscs().white, 1);
         EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE));
@@ -161,27 +163,26 @@ TEST_F(PlayLoopTest, AfterTheEngineWonTheNewGameClickIsFollowedByItsFirstMove) {
     // brings white's opening in the same turn.
     auto won = std::make_shared<bool>(false);
     for (int column : {4, 5, 1, 1, 6, 6}) {
-        backend.steps.push_back([won, column](ScriptedBackend& b) {
+        platform::headless::atPoll([won, column] {
             *won = *won || statusShows(TEXT_WHITE_WINS);
-            b.mouse.x = *won ? 10 : buttonX(column);
-            b.mouse.y = *won ? 10 : BUTTON_Y;
-            b.mouse.buttons = *won ? 0 : 1;
+            platform::headless::movePointer(*won ? 10 : buttonX(column), *won ? 10 : BUTTON_Y);
+            platform::headless::setButtons(*won ? 0 : 1);
         });
-        backend.steps.push_back([](ScriptedBackend& b) { b.mouse.buttons = 0; });
+        platform::headless::atPoll([] { platform::headless::setButtons(0); });
     }
     auto atEnd = std::make_shared<Discs>();
-    addCheck(backend, [won, atEnd] {
+    addCheck([won, atEnd] {
         ASSERT_TRUE(*won) << "the engine wins against black's weak line";
         *atEnd = countDiscs();
         EXPECT_EQ(atEnd->white, atEnd->black + 1);
     });
-    addMove(backend, 20, 20);
-    addCheck(backend, [atEnd] {
+    addMove(20, 20);
+    addCheck([atEnd] {
         EXPECT_EQ(countDiscs().white, atEnd->white) << "no engine move after the win";
         EXPECT_TRUE(statusShows(TEXT_WHITE_WINS));
     });
-    addClick(backend, 7);
-    addCheck(backend, [] {
+    addClick(7);
+    addCheck([] {
         const Discs discs = countDiscs();
         EXPECT_EQ(discs.white, 1) << "the engine opens the new game at once";
         EXPECT_EQ(discs.black, 0);
@@ -195,8 +196,8 @@ TEST_F(PlayLoopTest, TwoEnginesAdvanceOneMovePerInputAndStopAtTheEnd) {
     writeGameFiles(folder, "engine", "engine");
     auto last = std::make_shared<int>(0);
     for (int turn = 1; turn <= 42; ++turn) {
-        addMove(backend, 100 + turn % 2, 100);
-        addCheck(backend, [turn, last] {
+        addMove(100 + turn % 2, 100);
+        addCheck([turn, last] {
             const Discs discs = countDiscs();
             const int played = discs.white + discs.black;
             EXPECT_LE(played, turn) << "at most one move per turn";
@@ -205,8 +206,8 @@ TEST_F(PlayLoopTest, TwoEnginesAdvanceOneMovePerInputAndStopAtTheEnd) {
         });
     }
     // 42 turns are enough for any game; once it is over, nothing moves any more.
-    addMove(backend, 50, 50);
-    addCheck(backend, [last] {
+    addMove(50, 50);
+    addCheck([last] {
         const Discs discs = countDiscs();
         EXPECT_EQ(discs.white + discs.black, *last) << "no engine is asked once the game is over";
         EXPECT_TRUE(statusShows(TEXT_WHITE_WINS) || statusShows(TEXT_BLACK_WINS) ||
@@ -217,8 +218,8 @@ TEST_F(PlayLoopTest, TwoEnginesAdvanceOneMovePerInputAndStopAtTheEnd) {
 
 TEST_F(PlayLoopTest, OutsideEngineAsBlackRepliesInTheSameTurn) {
     writeGameFiles(folder, "human", "velena");
-    addClick(backend, 4);
-    addCheck(backend, [] {
+    addClick(4);
+    addCheck([] {
         EXPECT_EQ(countDiscs().white, 1);
         EXPECT_EQ(countDiscs().black, 1);
         EXPECT_EQ(rgb(holeX(4), holeY(2)), BLACK_DISC) << "perfect play answers the centre";
@@ -229,20 +230,20 @@ TEST_F(PlayLoopTest, OutsideEngineAsBlackRepliesInTheSameTurn) {
 
 TEST_F(PlayLoopTest, GermanShowsItsOwnWhiteTextsWhateverTheFileSays) {
     writeGameFiles(folder, "human", "human", "DE");
-    addCheck(backend, [] { EXPECT_TRUE(statusShows("Wei\xE1 am Zug")); });
+    addCheck([] { EXPECT_TRUE(statusShows("Wei\xE1 am Zug")); });
     for (char move : std::string("1212121")) {
-        addClick(backend, move - '0');
+        addClick(move - '0');
     }
-    addCheck(backend, [] { EXPECT_TRUE(statusShows("Wei\xE1 gewinnt")); });
+    addCheck([] { EXPECT_TRUE(statusShows("Wei\xE1 gewinnt")); });
     EXPECT_EQ(runGame(), 0);
-    EXPECT_EQ(backend.title, "Vier gewinnt");
+    EXPECT_EQ(platform::headless::title(), "Vier gewinnt");
 }
 
 TEST_F(PlayLoopTest, WithoutTheLanguageFileTheErrorLineIsPrintedOnceAndTheGamePlays) {
     folder.write("options.ini", "[interface]\nlanguage=fr\n");
-    addCheck(backend, [] { EXPECT_TRUE(statusShows("<s8>")); });
-    addClick(backend, 4);
-    addCheck(backend, [] {
+    addCheck([] { EXPECT_TRUE(statusShows("<s8>")); });
+    addClick(4);
+    addCheck([] {
         EXPECT_EQ(rgb(holeX(4), holeY(1)), WHITE_DISC);
         EXPECT_TRUE(statusShows("<s9>"));
     });
@@ -251,15 +252,15 @@ TEST_F(PlayLoopTest, WithoutTheLanguageFileTheErrorLineIsPrintedOnceAndTheGamePl
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out, "Error: Can't load language file for default\n");
-    EXPECT_EQ(backend.title, "<s1>");
+    EXPECT_EQ(platform::headless::title(), "<s1>");
 }
 
 TEST_F(PlayLoopTest, WithoutOptionsTwoPeoplePlayInEnglish) {
     writeGameFiles(folder, "engine", "engine");
     std::filesystem::remove(folder.path() / "options.ini");
-    addClick(backend, 6);
-    addMove(backend, 10, 10);
-    addCheck(backend, [] {
+    addClick(6);
+    addMove(10, 10);
+    addCheck([] {
         EXPECT_EQ(countDiscs().white, 1);
         EXPECT_EQ(countDiscs().black, 0) << "no engine plays black";
         EXPECT_TRUE(statusShows(TEXT_BLACK_TO_MOVE));
@@ -271,11 +272,10 @@ TEST_F(PlayLoopTest, WithoutOptionsTwoPeoplePlayInEnglish) {
 
 TEST_F(PlayLoopTest, ThePendingEngineMoveIsStillMadeInTheTurnTheCloseRequestComes) {
     writeGameFiles(folder, "engine", "human");
-    backend.recordFrames = true;
     // No steps: the first poll already sees the close request.
     EXPECT_EQ(runGame(), 0);
-    ASSERT_FALSE(backend.frames.empty());
-    EXPECT_EQ(rgb(backend.frames.back(), holeX(4), holeY(1)), WHITE_DISC);
+    ASSERT_GT(platform::headless::presentCount(), 0);
+    EXPECT_EQ(platform::headless::presentedPixel(holeX(4), holeY(1)) & 0xFFFFFF, WHITE_DISC);
 }
 
 } // namespace

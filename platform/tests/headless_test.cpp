@@ -154,6 +154,52 @@ TEST_F(HeadlessTest, WaitingForInputPresentsADirtyFrameFirstButNotAHalfDrawnOne)
     EXPECT_EQ(hl::presentedPixel(0, 0), 0x111111u);
 }
 
+TEST_F(HeadlessTest, PollStepsRunOnePerPollThenTheCloseButtonOnce) {
+    std::vector<int> ran;
+    hl::atPoll([&ran] { ran.push_back(1); });
+    hl::atPoll([&ran] {
+        ran.push_back(2);
+        hl::movePointer(5, 5);
+    });
+    hl::closeAfterSteps();
+    bool dirty = false;
+    // A waiting poller wakes at once, one millisecond on, for a step as for input.
+    EXPECT_TRUE(platform::backend()->waitForInput(1000, dirty));
+    EXPECT_EQ(hl::clockMs(), 1u);
+    platform::queryMouse();
+    EXPECT_EQ(ran, std::vector<int>{1});
+    EXPECT_EQ(platform::queryMouse().x, 5);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(platform::readKey(), "");
+    platform::queryMouse();
+    EXPECT_EQ(platform::readKey(), std::string("\xFF") + static_cast<char>(platform::KEY_CLOSE));
+    platform::queryMouse();
+    EXPECT_EQ(platform::readKey(), "") << "the close button is pressed once";
+    // With the script used up, a wait runs to its limit.
+    EXPECT_FALSE(platform::backend()->waitForInput(1000, dirty));
+    EXPECT_EQ(hl::clockMs(), 1001u);
+}
+
+TEST_F(HeadlessTest, KeptFramesAndTheSleepLogFollowPresentsAndSleeps) {
+    platform::setPixel(1, 1, 0x111111);
+    platform::unlock();
+    hl::keepFrames(true);
+    platform::setPixel(1, 1, 0x222222);
+    platform::unlock();
+    platform::sleepMs(40);
+    platform::setPixel(1, 1, 0x333333);
+    platform::unlock();
+    hl::keepFrames(false);
+    platform::unlock();
+    platform::sleepMs(3);
+    ASSERT_EQ(hl::keptFrameCount(), 2);
+    EXPECT_EQ(hl::keptFramePixel(0, 1, 1), 0x222222u);
+    EXPECT_EQ(hl::keptFramePixel(1, 1, 1), 0x333333u);
+    EXPECT_EQ(hl::keptFramePixel(2, 1, 1), 0u) << "no such frame";
+    EXPECT_EQ(hl::keptFramePixel(0, 8, 1), 0u) << "outside the window";
+    EXPECT_EQ(hl::sleepLog(), (std::vector<int>{40, 3}));
+}
+
 TEST_F(HeadlessTest, UnlockPresentsTheWholeFrame) {
     const int before = hl::presentCount();
     platform::lock();
