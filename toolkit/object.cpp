@@ -409,8 +409,8 @@ namespace {
 // Pads to the start of the next 14-column zone; a field that fills its zone exactly still
 // gets a whole zone of spaces, so two fields never run together.
 void padToZone(std::string& line) {
-    constexpr std::size_t zone = 14;
-    line.append(zone - line.size() % zone, ' ');
+    constexpr std::size_t ZONE = 14;
+    line.append(ZONE - line.size() % ZONE, ' ');
 }
 
 std::string addressText(const void* address) {

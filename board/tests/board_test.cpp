@@ -160,8 +160,8 @@ struct LineCase {
 };
 
 TEST(BoardLineValue, CountsRunsOnlyWhereFourStillFit) {
-    const int32_t W = SIDE_WHITE;
-    const int32_t B = SIDE_BLACK;
+    constexpr int32_t W = SIDE_WHITE;
+    constexpr int32_t B = SIDE_BLACK;
     const std::vector<LineCase> cases = {
         {"empty row", {}, 1, W, 0},
         {"four white in columns 4..7", {{4, 1, W}, {5, 1, W}, {6, 1, W}, {7, 1, W}}, 1, W, 4},

@@ -53,7 +53,8 @@ public:
 
     const char* place(const std::string& text) {
         char* start = base + pageSize - text.size();
-        std::memcpy(start, text.data(), text.size());
+        // Without its zero byte: the text ends where the readable page ends.
+        std::memcpy(start, text.data(), text.size()); // NOLINT(bugprone-not-null-terminated-result)
         return start;
     }
 
