@@ -189,6 +189,21 @@ void trackIdle(EVENTHANDLE* handle) {
     handle->chosenItemData = 0;
 }
 
+// Moves a highlight from `current` to `target` (null for none), telling each of the change.
+template <typename Highlighted>
+void moveHighlight(Highlighted*& current, Highlighted* target) {
+    if (target == current) {
+        return;
+    }
+    if (current != nullptr) {
+        current->onHighlight(current, 0);
+    }
+    if (target != nullptr) {
+        target->onHighlight(target, 1);
+    }
+    current = target;
+}
+
 } // namespace
 
 void runMenus(EVENTHANDLE* handle) {
@@ -218,46 +233,17 @@ void highlightMenus(EVENTHANDLE* handle, MENUHEADER* header) {
     if (handle->openMenu != nullptr) {
         MENUHEADER* open = handle->openMenu;
         if (handle->highlightedMenu != open) {
-            if (handle->highlightedMenu != nullptr) {
-                handle->highlightedMenu->onHighlight(handle->highlightedMenu, 0);
-            }
-            open->onHighlight(open, 1);
-            handle->highlightedMenu = open;
+            moveHighlight(handle->highlightedMenu, open);
             handle->highlightedItem = nullptr;
         }
+        // Items of a disabled menu are never highlighted.
         MENUITEM* item = findItemAt(handle, open);
-        if (item != nullptr) {
-            // Items of a disabled menu are never highlighted.
-            if (item != handle->highlightedItem && open->enabled == 1) {
-                if (handle->highlightedItem != nullptr) {
-                    handle->highlightedItem->onHighlight(handle->highlightedItem, 0);
-                }
-                item->onHighlight(item, 1);
-                handle->highlightedItem = item;
-            }
-        } else {
-            if (handle->highlightedItem != nullptr) {
-                handle->highlightedItem->onHighlight(handle->highlightedItem, 0);
-            }
-            handle->highlightedItem = nullptr;
+        if (item == nullptr || open->enabled == 1) {
+            moveHighlight(handle->highlightedItem, item);
         }
         return;
     }
-
-    if (header != nullptr) {
-        if (header != handle->highlightedMenu) {
-            if (handle->highlightedMenu != nullptr) {
-                handle->highlightedMenu->onHighlight(handle->highlightedMenu, 0);
-            }
-            header->onHighlight(header, 1);
-            handle->highlightedMenu = header;
-        }
-    } else {
-        if (handle->highlightedMenu != nullptr) {
-            handle->highlightedMenu->onHighlight(handle->highlightedMenu, 0);
-        }
-        handle->highlightedMenu = nullptr;
-    }
+    moveHighlight(handle->highlightedMenu, header);
     // The closed menu's item highlight went with its painting.
     handle->highlightedItem = nullptr;
 }
@@ -265,13 +251,10 @@ void highlightMenus(EVENTHANDLE* handle, MENUHEADER* header) {
 // ---------------------------------------------------------------------------------------------
 // Closing and freeing.
 
-void closeMenus(EVENTHANDLE* handle) {
-    if (handle->openMenu != nullptr) {
-        handle->openMenu->onClose(handle, handle->openMenu);
-    }
-    if (handle->highlightedMenu != nullptr) {
-        handle->highlightedMenu->onHighlight(handle->highlightedMenu, 0);
-    }
+namespace {
+
+// No menu open and nothing pressed, held, released over or highlighted.
+void forgetTracking(EVENTHANDLE* handle) {
     handle->openMenu = nullptr;
     handle->menuFreshOpen = 0;
     handle->menuAtPress = nullptr;
@@ -282,6 +265,18 @@ void closeMenus(EVENTHANDLE* handle) {
     handle->itemAtPress = nullptr;
     handle->itemAtRelease = nullptr;
     handle->highlightedItem = nullptr;
+}
+
+} // namespace
+
+void closeMenus(EVENTHANDLE* handle) {
+    if (handle->openMenu != nullptr) {
+        handle->openMenu->onClose(handle, handle->openMenu);
+    }
+    if (handle->highlightedMenu != nullptr) {
+        handle->highlightedMenu->onHighlight(handle->highlightedMenu, 0);
+    }
+    forgetTracking(handle);
 }
 
 void freeMenus(EVENTHANDLE* handle) {
@@ -296,16 +291,7 @@ void freeMenus(EVENTHANDLE* handle) {
     // destructor after an explicit call) finds no menus instead of freed storage.
     handle->firstMenu = nullptr;
     handle->lastMenu = nullptr;
-    handle->openMenu = nullptr;
-    handle->menuFreshOpen = 0;
-    handle->menuAtPress = nullptr;
-    handle->menuAtHold = nullptr;
-    handle->menuAtRelease = nullptr;
-    handle->menuAtHover = nullptr;
-    handle->highlightedMenu = nullptr;
-    handle->itemAtPress = nullptr;
-    handle->itemAtRelease = nullptr;
-    handle->highlightedItem = nullptr;
+    forgetTracking(handle);
     handle->chosenItem = nullptr;
     handle->chosenItemId = 0;
     handle->chosenItemData = 0;

@@ -53,6 +53,17 @@ void noteUnlinked([[maybe_unused]] const NODE* node) {
     assert(listIsConsistent((list), (renumbered)) &&                                               \
            "list chain broken: link only nodes outside the list and unlink only its own nodes")
 
+// Links `node` between `preceding` and `following`, neighbours in `list`; a null neighbour
+// stands for the list's end on that side.
+void linkBetween(LISTOBJECT* list, NODE* node, NODE* preceding, NODE* following) {
+    noteLinked(list, node);
+    node->prev = preceding;
+    node->next = following;
+    (preceding != nullptr ? preceding->next : list->first) = node;
+    (following != nullptr ? following->prev : list->last) = node;
+    ASSERT_LIST(list, false);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -193,36 +204,14 @@ void listLinkFront(LISTOBJECT* list, NODE* node) {
     if (list == nullptr || node == nullptr) {
         return;
     }
-    noteLinked(list, node);
-    node->prev = nullptr;
-    node->next = nullptr;
-    if (list->first == nullptr) {
-        list->first = node;
-        list->last = node;
-    } else {
-        list->first->prev = node;
-        node->next = list->first;
-        list->first = node;
-    }
-    ASSERT_LIST(list, false);
+    linkBetween(list, node, nullptr, list->first);
 }
 
 void listLinkBack(LISTOBJECT* list, NODE* node) {
     if (list == nullptr || node == nullptr) {
         return;
     }
-    noteLinked(list, node);
-    node->prev = nullptr;
-    node->next = nullptr;
-    if (list->first == nullptr) {
-        list->first = node;
-        list->last = node;
-    } else {
-        list->last->next = node;
-        node->prev = list->last;
-        list->last = node;
-    }
-    ASSERT_LIST(list, false);
+    linkBetween(list, node, list->last, nullptr);
 }
 
 void listLinkAfter(LISTOBJECT* list, NODE* node, NODE* anchor) {
@@ -230,20 +219,14 @@ void listLinkAfter(LISTOBJECT* list, NODE* node, NODE* anchor) {
         return;
     }
     assert(anchor != nullptr && "listLinkAfter needs an anchor: use listLinkBack instead");
-    if (anchor == nullptr || anchor == list->last) {
+    if (anchor == nullptr) {
         listLinkBack(list, node);
         return;
     }
 #ifndef NDEBUG
     assert(listOf(anchor) == list && "listLinkAfter: the anchor is not in this list");
 #endif
-    noteLinked(list, node);
-    NODE* following = anchor->next;
-    anchor->next = node;
-    following->prev = node;
-    node->prev = anchor;
-    node->next = following;
-    ASSERT_LIST(list, false);
+    linkBetween(list, node, anchor, anchor->next);
 }
 
 void listLinkBefore(LISTOBJECT* list, NODE* node, NODE* anchor) {
@@ -251,20 +234,14 @@ void listLinkBefore(LISTOBJECT* list, NODE* node, NODE* anchor) {
         return;
     }
     assert(anchor != nullptr && "listLinkBefore needs an anchor: use listLinkFront instead");
-    if (anchor == nullptr || anchor == list->first) {
+    if (anchor == nullptr) {
         listLinkFront(list, node);
         return;
     }
 #ifndef NDEBUG
     assert(listOf(anchor) == list && "listLinkBefore: the anchor is not in this list");
 #endif
-    noteLinked(list, node);
-    NODE* preceding = anchor->prev;
-    preceding->next = node;
-    anchor->prev = node;
-    node->next = anchor;
-    node->prev = preceding;
-    ASSERT_LIST(list, false);
+    linkBetween(list, node, anchor->prev, anchor);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,14 +53,18 @@ void removeLine(TEXTOBJECT* tb, TEXTLINE* line) {
     delete line;
 }
 
-// Gives an empty buffer its first line, with the cursor on it.
-void ensureLine(TEXTOBJECT* tb) {
-    if (tb->firstLine != nullptr) {
-        return;
+// The line an edit at the cursor works on; an empty buffer first gets its first line, with the
+// cursor on it. Null when there is no buffer or no line can be had.
+TEXTLINE* lineToEdit(TEXTOBJECT* tb) {
+    if (tb == nullptr) {
+        return nullptr;
     }
-    tb->currentLine = appendLine(tb, "");
-    tb->maxLength = 0;
-    tb->column = 1;
+    if (tb->firstLine == nullptr) {
+        tb->currentLine = appendLine(tb, "");
+        tb->maxLength = 0;
+        tb->column = 1;
+    }
+    return tb->currentLine;
 }
 
 // False for a buffer that has no line to work on.
@@ -133,14 +137,10 @@ TEXTOBJECT::~TEXTOBJECT() {
 // Editing.
 
 void textInsert(TEXTOBJECT* tb, std::string_view s) {
-    if (tb == nullptr) {
+    TEXTLINE* line = lineToEdit(tb);
+    if (line == nullptr) {
         return;
     }
-    ensureLine(tb);
-    if (tb->currentLine == nullptr) {
-        return;
-    }
-    TEXTLINE* line = tb->currentLine;
     const std::size_t at = cursorIndex(tb);
     line->text.insert(at, s);
     tb->column = static_cast<std::int32_t>(at) + 2;
@@ -189,14 +189,10 @@ void textDelete(TEXTOBJECT* tb) {
 }
 
 void textNewLine(TEXTOBJECT* tb) {
-    if (tb == nullptr) {
+    TEXTLINE* line = lineToEdit(tb);
+    if (line == nullptr) {
         return;
     }
-    ensureLine(tb);
-    if (tb->currentLine == nullptr) {
-        return;
-    }
-    TEXTLINE* line = tb->currentLine;
     const std::size_t at = cursorIndex(tb);
     std::string moved = line->text.substr(at);
     line->text.erase(at);
