@@ -4,8 +4,8 @@
 // Input: a file's first content up to the first byte 0, then operations. Each operation is
 // one byte of kind followed by its texts, each ended by the byte 1.
 #include "ini/ini.h"
-
 #include "platform/platform.h"
+#include "testsupport/fuzzing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +15,8 @@
 
 namespace {
 
-const std::string& scratchFile() {
-    static const std::string name = "/tmp/ini_editing_fuzz." + std::to_string(::getpid());
-    static const bool removedAtExit = std::atexit([] { std::remove(name.c_str()); }) == 0;
-    (void)removedAtExit;
-    return name;
-}
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using testsupport::check;
+using testsupport::scratchFile;
 
 class Reader {
 public:
@@ -85,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find('\0');
     const std::string_view content = input.substr(0, split);
     Reader reader(split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
-    if (std::FILE* file = std::fopen(scratchFile().c_str(), "wb")) {
+    if (std::FILE* file = std::fopen(scratchFile("ini_editing_fuzz").c_str(), "wb")) {
         std::fwrite(content.data(), 1, content.size(), file);
         std::fclose(file);
     }
-    ini::INIFILE doc(scratchFile());
+    ini::INIFILE doc(scratchFile("ini_editing_fuzz"));
     for (int steps = 0; !reader.done() && steps < 64; ++steps) {
         const char kind = reader.byte();
         const std::string_view section = reader.text();
@@ -120,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 3: {
             if (doc.save() == -1) {
-                const ini::INIFILE reopened(scratchFile());
+                const ini::INIFILE reopened(scratchFile("ini_editing_fuzz"));
                 const std::vector<std::string> expected = readBack(doc);
                 check(reopened.count() == static_cast<std::int32_t>(expected.size()));
                 for (std::size_t i = 0; i < expected.size(); ++i) {

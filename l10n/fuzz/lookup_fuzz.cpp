@@ -3,20 +3,11 @@
 // Input: the value, then up to four arguments, separated by the byte 0. Arguments are kept
 // short, since each one may carry placeholders of the later ones and so multiply the text.
 #include "l10n/l10n.h"
+#include "testsupport/fuzzing.h"
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -37,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const l10n::TextTable table = {{"k", value}, {"", ""}};
     const std::string result = l10n::lookupText(table, "k", arguments);
-    check(!result.empty());
+    testsupport::check(!result.empty());
     if (value.empty() && arguments.empty()) {
-        check(result == "<k>");
+        testsupport::check(result == "<k>");
     }
     if (arguments.empty() && !value.empty()) {
-        check(result == value);
+        testsupport::check(result == value);
     }
     // Without placeholders in value and arguments every argument is added at the end.
     if (value.find('{') == std::string::npos && !arguments.empty()) {
@@ -53,15 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected += argument;
         }
         if (plain && !expected.empty()) {
-            check(result == expected);
+            testsupport::check(result == expected);
         }
     }
 
     std::vector<std::string> parts;
     l10n::splitAtText(value, pieces.size() > 1 ? pieces[1] : "{0}", parts);
-    check(parts.size() >= 2);
+    testsupport::check(parts.size() >= 2);
     std::vector<std::string> fixed(3);
     l10n::splitAtChar(value, "=", fixed);
-    check(fixed.size() == 3 && fixed[0].size() + fixed[1].size() + fixed[2].size() <= value.size());
+    testsupport::check(fixed.size() == 3 &&
+                       fixed[0].size() + fixed[1].size() + fixed[2].size() <= value.size());
     return 0;
 }
