@@ -442,7 +442,6 @@ void textDebugDraw(const TEXTOBJECT* tb) {
         return;
     }
     constexpr int LINE_HEIGHT = 16;
-    constexpr int GLYPH_WIDTH = 8;
     platform::lock();
     platform::clearWindow();
     const platform::Color color = platform::defaultForeground();
@@ -451,7 +450,7 @@ void textDebugDraw(const TEXTOBJECT* tb) {
         platform::drawText(0, y, line->text, color);
         y += LINE_HEIGHT;
     }
-    platform::drawText(GLYPH_WIDTH * tb->column - GLYPH_WIDTH,
+    platform::drawText(platform::GLYPH_WIDTH * (tb->column - 1),
                        LINE_HEIGHT * tb->currentLine->number - 15, "_", color);
     platform::unlock();
 }
