@@ -46,6 +46,11 @@ bool writeBook(const std::string& path, const std::map<Bits, unsigned>& entries)
         list.push_back({key, cols});
     }
     std::vector<unsigned char> image = makeBookImage(list);
+    if (image.size() > BOOK_MAX_BYTES) {
+        std::fprintf(stderr, "velbook: %zu entries exceed the book's %zu bytes\n", list.size(),
+                     BOOK_MAX_BYTES);
+        return false;
+    }
     std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
@@ -128,6 +133,10 @@ bool addAllPositions(const std::string& path, int depth, int threads, const Book
         }
         todo.push_back(p);
     }
+    // The deepest positions first: they are the many and the cheap ones, so an interrupted run
+    // has covered the most positions it could.
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const Position& a, const Position& b) { return a.moves() > b.moves(); });
     std::mutex lock;
     std::atomic<std::size_t> nextIndex{0};
     std::size_t done = 0;
@@ -214,7 +223,12 @@ int main(int argc, char** argv) {
     }
 
     Solver solver;
+    // Every entry of a resumed book stays, also those the walk below does not reach (the
+    // positions of --all), so that a book written before --all starts loses none of them.
     std::map<Bits, unsigned> entries;
+    for (std::uint64_t e : old.raw()) {
+        entries[e >> 8] = static_cast<unsigned>(e & 0xFF);
+    }
     // Engine-to-move positions of the current number of moves, by symmetric key.
     std::map<Bits, Position> level;
     level[Position{}.symmetricKey()] = Position{};

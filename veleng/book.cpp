@@ -75,7 +75,8 @@ bool positionOfKey(Bits key, Position& out) {
 bool Book::load(std::span<const unsigned char> image) {
     entries.clear();
     deepest = -1;
-    if (image.size() < BOOK_HEADER_BYTES || std::memcmp(image.data(), BOOK_MAGIC, 8) != 0) {
+    if (image.size() < BOOK_HEADER_BYTES || image.size() > BOOK_MAX_BYTES ||
+        std::memcmp(image.data(), BOOK_MAGIC, 8) != 0) {
         return false;
     }
     std::uint64_t n = readLe(image.data() + 8, 4);

@@ -2,7 +2,8 @@
 //   AnswerRealGames   every answer of whole games from the empty board (against a random
 //                     player, itself, and the own engine, also with two random first moves of
 //                     its own): median and maximum time, answers over 1 s, safety-net cuts
-//   SolveEmptyNoBook  the empty position solved exactly from scratch, without the book
+//   SolveNoBook/<p>   the empty position, and three slow positions of 2 and 3 moves, solved
+//                     exactly from scratch, without the book
 //   Set/<name>        the position sets of bench/sets: time and nodes per position, nodes
 //                     per second, and that every exact score matches the set file
 //   Sweep/<group>     answers to every position of 0 to 4 moves, to 1,000 random positions
@@ -141,15 +142,19 @@ void AnswerRealGames(benchmark::State& state) {
     reportMemory(state);
 }
 
-void SolveEmptyNoBook(benchmark::State& state) {
+void SolveNoBook(benchmark::State& state, const std::string& moves) {
     const char* limit = std::getenv("VELENG_EMPTY_LIMIT_S");
     int seconds = limit ? std::atoi(limit) : 600;
+    Position p;
+    for (char ch : moves) {
+        p.play(ch - '1');
+    }
     for (auto _ : state) {
         auto solver = std::make_unique<Solver>();
         auto t0 = Clock::now();
         double c0 = cpuMicros();
         solver->setDeadline(t0 + std::chrono::seconds(seconds));
-        int score = solver->solve(Position{});
+        int score = solver->solve(p);
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.counters["finished"] = solver->aborted() ? 0 : 1;
         state.counters["score"] = score;
@@ -381,7 +386,15 @@ BENCHMARK_CAPTURE(SolveSet, begin_R2, std::string("begin_r2.txt"))
 BENCHMARK_CAPTURE(SolveSet, begin_R3, std::string("begin_r3.txt"))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(SolveEmptyNoBook)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveNoBook, empty, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
+// positions of 2 and 3 moves that took the longest to solve
+BENCHMARK_CAPTURE(SolveNoBook, 21, std::string("21"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveNoBook, 226, std::string("226"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveNoBook, 374, std::string("374"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sweep, 0_to_4, std::string("0-4"))->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Sweep, 5_to_8, std::string("5-8"))->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Sweep, 9_to_12, std::string("9-12"))->Iterations(1)->Unit(benchmark::kSecond);
