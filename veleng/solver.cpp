@@ -48,6 +48,9 @@ private:
 // probing the children's entries from here on costs more time than it saves.
 constexpr int ETC_BEFORE_MOVES = 24;
 
+// Positions with fewer moves played are solved with the sign first (see Solver::solve).
+constexpr int OPENING_MOVES = 8;
+
 } // namespace
 
 void* TranspositionTable::mapPages(std::size_t bytes) {
@@ -290,16 +293,33 @@ int Solver::solve(const Position& p) {
     if (lo == hi) {
         proof.column = rootOrder[0];
     }
+    // In the opening every score lies near zero, and a probe away from zero costs nearly a
+    // full search there: the sign goes first, then the value next to the known end, then a
+    // quarter of the range. Later the probe halves the range, but never lies nearer zero than
+    // half the range's end on its side: far from zero a probe asks for a quick win or a quick
+    // loss, which a shallow search settles, and the costly probes near zero come last, when
+    // few are left. (Measured: the empty position and those of 2 and 3 moves search about a
+    // third fewer positions in the first way; the sets of 8 to 28 moves played up to five
+    // times fewer in the second.)
+    const bool opening = played < OPENING_MOVES;
+    bool nextToTheEnd = true;
     while (lo < hi) {
-        // The probe halves the range, but never lies nearer zero than half the range's end on
-        // its side. A probe far from zero asks for a quick win or a quick loss, which a shallow
-        // search settles; the costly probes near zero come last, when few are left. Positions
-        // whose game ends soon find their score from above in a few cheap probes.
-        int med = lo + (hi - lo) / 2;
-        if (med <= 0 && lo / 2 < med) {
-            med = lo / 2;
-        } else if (med >= 0 && hi / 2 > med) {
-            med = hi / 2;
+        int med;
+        if (opening && lo <= 0 && hi > 0) {
+            med = 0;
+        } else if (opening && lo < 0 && hi == 0) {
+            med = -1;
+        } else if (opening) {
+            med = lo >= 0 ? (nextToTheEnd ? lo : lo + (hi - lo) / 4)
+                          : (nextToTheEnd ? hi - 1 : hi - 1 - (hi - lo) / 4);
+            nextToTheEnd = false;
+        } else {
+            med = lo + (hi - lo) / 2;
+            if (med <= 0 && lo / 2 < med) {
+                med = lo / 2;
+            } else if (med >= 0 && hi / 2 > med) {
+                med = hi / 2;
+            }
         }
         int r = rootProbe(p, med);
         if (aborted_) {

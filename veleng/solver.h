@@ -143,9 +143,10 @@ class Solver {
 public:
     // Exact score of a position that is neither won nor full. Returns 0 with aborted()
     // set when the deadline passed first.
-    // Null-window probes at the root narrow the score by halving its range (see solve() for
-    // where each probe lies); each probe also narrows the bounds of every move it searched,
-    // so that a search cut short knows which move has the best value proven so far.
+    // Null-window probes at the root narrow the score: in the opening the sign first, later
+    // by halving its range (see solve() for where each probe lies). Each probe also narrows
+    // the bounds of every move it searched, so that a search cut short knows which move has
+    // the best value proven so far.
     int solve(const Position& p);
 
     // What the last solve() proved at its root, also when it was cut short: the score lies
