@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 // Bounds of the book image embedded by bookdata.S.
 extern "C" const unsigned char velengBookBegin[];
@@ -147,7 +148,12 @@ std::vector<unsigned char> makeBookImage(std::vector<BOOKENTRY> list) {
 const Book& builtInBook() {
     static const Book book = [] {
         Book b;
-        b.load({velengBookBegin, static_cast<std::size_t>(velengBookEnd - velengBookBegin)});
+        // without the memory for its entries the engine searches every position instead
+        try {
+            b.load({velengBookBegin, static_cast<std::size_t>(velengBookEnd - velengBookBegin)});
+        } catch (const std::bad_alloc&) {
+            b = Book{};
+        }
         return b;
     }();
     return book;
