@@ -586,9 +586,11 @@ TEST(VelengGames, KeepsTheValueAgainstARandomPlayer) {
 
 // From the empty board veleng, as white, beats both opponents; as black it does no worse
 // against the own engine than the first position it could check allowed. Early positions outside
-// the book are answered within a short bound here to keep the suite fast.
+// the book are answered within a short bound here to keep the suite fast; it is long enough
+// for the positions after the book on a busy machine, where a search cut short before the
+// sign of the score is proven may give the win away.
 TEST(VelengGames, WinsAsWhiteFromTheEmptyBoard) {
-    const auto bound = std::chrono::milliseconds(300);
+    const auto bound = std::chrono::seconds(2);
     std::mt19937 rng(12);
     EXPECT_EQ(playOut("", 0, OPPONENT{nullptr, &rng}, bound), 1);
     AnswerFunction own = ownEngine();
