@@ -1,6 +1,6 @@
 // velbook: rebuilds the engine's opening book with the engine's own solver.
 //
-//   velbook <book-file> <max-moves> [--resume]
+//   velbook <book-file> <max-moves> [--all <depth>] [--threads <n>] [--resume]
 //
 // The book holds the positions the engine can be asked while it plays perfectly: with the
 // engine as white, every position after its own answers and any replies; with the engine
@@ -13,17 +13,27 @@
 // The book is written after every completed number of moves and every two minutes, so an
 // interrupted run leaves a usable book of what it has solved; --resume takes the entries of
 // the existing file instead of solving them again.
+//
+// --all <depth> adds every other position of 1 to <depth> moves, however it was reached (a
+// caller may set up any position), after the engine's own lines are complete. Those are
+// solved on <n> threads (default: every core), each with its own table; the progress line
+// shows the positions done and an estimate of the time left.
 #include "veleng/book.h"
 #include "veleng/solver.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace veleng;
@@ -36,6 +46,11 @@ bool writeBook(const std::string& path, const std::map<Bits, unsigned>& entries)
         list.push_back({key, cols});
     }
     std::vector<unsigned char> image = makeBookImage(list);
+    if (image.size() > BOOK_MAX_BYTES) {
+        std::fprintf(stderr, "velbook: %zu entries exceed the book's %zu bytes\n", list.size(),
+                     BOOK_MAX_BYTES);
+        return false;
+    }
     std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
@@ -64,16 +79,138 @@ int firstInOrder(unsigned cols) {
     return -1;
 }
 
+std::string duration(double seconds) {
+    char buf[32];
+    long s = static_cast<long>(seconds);
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return buf;
+}
+
+// Every position of 1 to `depth` moves that is not over and not answered at once, by symmetric
+// key, in order of moves played.
+std::vector<Position> allPositions(int depth) {
+    std::vector<Position> out;
+    std::map<Bits, Position> level;
+    level[Position{}.symmetricKey()] = Position{};
+    for (int moves = 1; moves <= depth; ++moves) {
+        std::map<Bits, Position> next;
+        for (auto& [k, p] : level) {
+            for (int c = 0; c < WIDTH; ++c) {
+                if (!p.canPlay(c)) {
+                    continue;
+                }
+                Position q = p;
+                q.play(c);
+                if (!q.lastMoverHasFour()) {
+                    next.emplace(q.symmetricKey(), q);
+                }
+            }
+        }
+        for (auto& [k, p] : next) {
+            if (!trivial(p)) {
+                out.push_back(p);
+            }
+        }
+        level = std::move(next);
+    }
+    return out;
+}
+
+// Adds the positions of allPositions(depth) that `entries` lacks, solving on `threads`
+// threads. Entries of `old` are taken as they are. The book is written every two minutes and
+// at the end.
+bool addAllPositions(const std::string& path, int depth, int threads, const Book& old,
+                     std::map<Bits, unsigned>& entries) {
+    std::vector<Position> todo;
+    for (const Position& p : allPositions(depth)) {
+        Bits skey = p.symmetricKey();
+        if (entries.count(skey)) {
+            continue;
+        }
+        if (unsigned known = old.lookup(p)) {
+            entries[skey] = p.key() != skey ? mirrorColumns(known) : known;
+            continue;
+        }
+        todo.push_back(p);
+    }
+    // The deepest positions first: they are the many and the cheap ones, so an interrupted run
+    // has covered the most positions it could.
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const Position& a, const Position& b) { return a.moves() > b.moves(); });
+    std::mutex lock;
+    std::atomic<std::size_t> nextIndex{0};
+    std::size_t done = 0;
+    bool ok = true;
+    auto start = std::chrono::steady_clock::now();
+    auto lastWrite = start;
+    auto work = [&] {
+        // each thread its own table: sharing one would need atomic entries
+        auto solver = std::make_unique<Solver>();
+        for (;;) {
+            std::size_t i = nextIndex++;
+            if (i >= todo.size()) {
+                return;
+            }
+            const Position& p = todo[i];
+            unsigned cols = chooseMove(*solver, p, Scan::BOTH_ORIENTATIONS).bestColumns;
+            Bits skey = p.symmetricKey();
+            std::lock_guard<std::mutex> guard(lock);
+            entries[skey] = p.key() != skey ? mirrorColumns(cols) : cols;
+            ++done;
+            auto now = std::chrono::steady_clock::now();
+            double secs = std::chrono::duration<double>(now - start).count();
+            double left =
+                secs / static_cast<double>(done) * static_cast<double>(todo.size() - done);
+            constexpr int BAR = 30;
+            int filled = static_cast<int>(BAR * done / todo.size());
+            std::fprintf(stderr, "\rall to %d moves [%s%s] %zu/%zu, %d moves, %s, left %s ", depth,
+                         std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                         std::string(static_cast<std::size_t>(BAR - filled), '.').c_str(), done,
+                         todo.size(), p.moves(), duration(secs).c_str(), duration(left).c_str());
+            if (now - lastWrite > std::chrono::minutes(2)) {
+                ok = writeBook(path, entries) && ok;
+                lastWrite = now;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back(work);
+    }
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    std::fprintf(stderr, "\n");
+    return writeBook(path, entries) && ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: velbook <book-file> <max-moves> [--resume]\n");
+        std::fprintf(stderr, "usage: velbook <book-file> <max-moves> [--all <depth>] "
+                             "[--threads <n>] [--resume]\n");
         return 2;
     }
     std::string path = argv[1];
     int maxMoves = std::atoi(argv[2]);
-    bool resume = argc > 3 && std::string(argv[3]) == "--resume";
+    bool resume = false;
+    int allDepth = 0;
+    int threads = static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = 3; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--resume") {
+            resume = true;
+        } else if (a == "--all" && i + 1 < argc) {
+            allDepth = std::atoi(argv[++i]);
+        } else if (a == "--threads" && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "velbook: unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    threads = std::max(1, threads);
 
     Book old;
     if (resume) {
@@ -86,7 +223,12 @@ int main(int argc, char** argv) {
     }
 
     Solver solver;
+    // Every entry of a resumed book stays, also those the walk below does not reach (the
+    // positions of --all), so that a book written before --all starts loses none of them.
     std::map<Bits, unsigned> entries;
+    for (std::uint64_t e : old.raw()) {
+        entries[e >> 8] = static_cast<unsigned>(e & 0xFF);
+    }
     // Engine-to-move positions of the current number of moves, by symmetric key.
     std::map<Bits, Position> level;
     level[Position{}.symmetricKey()] = Position{};
@@ -177,6 +319,10 @@ int main(int argc, char** argv) {
             }
         }
         level = std::move(next);
+    }
+    if (allDepth > 0 && !addAllPositions(path, allDepth, threads, old, entries)) {
+        std::fprintf(stderr, "velbook: cannot write %s\n", path.c_str());
+        return 1;
     }
     return 0;
 }

@@ -50,19 +50,13 @@ Solver& sharedSolver() {
     return solver;
 }
 
-int answerText(const char* text, ANSWERINFO* info, std::chrono::steady_clock::duration budget,
-               bool useBook) {
-    static std::mutex lock;
-    Clock::time_point start = Clock::now();
-    Position p;
-    if (!parseCallText(text, p)) {
-        return -1;
-    }
-    ANSWERINFO local;
-    ANSWERINFO& inf = info ? *info : local;
-    inf = ANSWERINFO{};
+namespace {
 
-    std::lock_guard<std::mutex> guard(lock);
+// Precondition: `p` came from parseCallText.
+int answerPosition(Solver& solver, const Position& p, ANSWERINFO& inf,
+                   std::chrono::steady_clock::duration budget, bool useBook) {
+    Clock::time_point start = Clock::now();
+    inf = ANSWERINFO{};
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
             inf.fromBook = true;
@@ -73,7 +67,6 @@ int answerText(const char* text, ANSWERINFO* info, std::chrono::steady_clock::du
             }
         }
     }
-    Solver& solver = sharedSolver();
     solver.setDeadline(start + budget);
     std::uint64_t before = solver.nodes;
     CHOICE c = chooseMove(solver, p);
@@ -81,6 +74,30 @@ int answerText(const char* text, ANSWERINFO* info, std::chrono::steady_clock::du
     inf.nodes = solver.nodes - before;
     inf.cutShort = !c.exact;
     return c.column;
+}
+
+} // namespace
+
+int answerText(const char* text, ANSWERINFO* info, std::chrono::steady_clock::duration budget,
+               bool useBook) {
+    static std::mutex lock;
+    Position p;
+    if (!parseCallText(text, p)) {
+        return -1;
+    }
+    ANSWERINFO local;
+    std::lock_guard<std::mutex> guard(lock);
+    return answerPosition(sharedSolver(), p, info ? *info : local, budget, useBook);
+}
+
+int answerTextWith(Solver& solver, const char* text, ANSWERINFO* info,
+                   std::chrono::steady_clock::duration budget, bool useBook) {
+    Position p;
+    if (!parseCallText(text, p)) {
+        return -1;
+    }
+    ANSWERINFO local;
+    return answerPosition(solver, p, info ? *info : local, budget, useBook);
 }
 
 } // namespace veleng

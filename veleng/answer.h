@@ -23,9 +23,15 @@ struct ANSWERINFO {
 // text the engine rejects.
 bool parseCallText(const char* text, Position& out);
 
-// Answer to a call text: a column 1 to 7 or -1 (see veleng.h).
+// Answer to a call text: a column 1 to 7 or -1 (see veleng.h). The budget starts once the
+// shared solver's table is ready: taking and touching it on the first call is no search time.
 int answerText(const char* text, ANSWERINFO* info = nullptr,
                std::chrono::steady_clock::duration budget = ANSWER_BUDGET, bool useBook = true);
+
+// The same answer from a solver of the caller's (one made with a table that could not be
+// had, say). Not serialised: the caller owns the solver.
+int answerTextWith(Solver& solver, const char* text, ANSWERINFO* info = nullptr,
+                   std::chrono::steady_clock::duration budget = ANSWER_BUDGET, bool useBook = true);
 
 // The solver shared by all calls (its table lives as long as the process).
 Solver& sharedSolver();

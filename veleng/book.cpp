@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 // Bounds of the book image embedded by bookdata.S.
 extern "C" const unsigned char velengBookBegin[];
@@ -75,7 +76,8 @@ bool positionOfKey(Bits key, Position& out) {
 bool Book::load(std::span<const unsigned char> image) {
     entries.clear();
     deepest = -1;
-    if (image.size() < BOOK_HEADER_BYTES || std::memcmp(image.data(), BOOK_MAGIC, 8) != 0) {
+    if (image.size() < BOOK_HEADER_BYTES || image.size() > BOOK_MAX_BYTES ||
+        std::memcmp(image.data(), BOOK_MAGIC, 8) != 0) {
         return false;
     }
     std::uint64_t n = readLe(image.data() + 8, 4);
@@ -146,7 +148,12 @@ std::vector<unsigned char> makeBookImage(std::vector<BOOKENTRY> list) {
 const Book& builtInBook() {
     static const Book book = [] {
         Book b;
-        b.load({velengBookBegin, static_cast<std::size_t>(velengBookEnd - velengBookBegin)});
+        // without the memory for its entries the engine searches every position instead
+        try {
+            b.load({velengBookBegin, static_cast<std::size_t>(velengBookEnd - velengBookBegin)});
+        } catch (const std::bad_alloc&) {
+            b = Book{};
+        }
         return b;
     }();
     return book;

@@ -24,6 +24,8 @@ namespace veleng {
 
 constexpr char BOOK_MAGIC[8] = {'V', 'L', 'B', 'O', 'O', 'K', '0', '1'};
 constexpr std::size_t BOOK_HEADER_BYTES = 24;
+// Larger images are refused: by the loader as damaged, by the generator as too wide.
+constexpr std::size_t BOOK_MAX_BYTES = std::size_t{16} << 20;
 
 struct BOOKENTRY {
     Bits key;
@@ -32,8 +34,9 @@ struct BOOKENTRY {
 
 class Book {
 public:
-    // Checks the whole image: magic, size, checksum, order, and that each entry's columns are
-    // playable in its position. A damaged image leaves the book empty and returns false.
+    // Checks the whole image: magic, size (at most BOOK_MAX_BYTES), checksum, order, and that
+    // each entry's columns are playable in its position. A damaged image leaves the book empty
+    // and returns false.
     bool load(std::span<const unsigned char> image);
 
     // Best columns of the position, in its own orientation; 0 if the book does not hold it.

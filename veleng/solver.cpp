@@ -48,25 +48,46 @@ private:
 // probing the children's entries from here on costs more time than it saves.
 constexpr int ETC_BEFORE_MOVES = 24;
 
+// Positions with fewer moves played are solved with the sign first (see Solver::solve).
+constexpr int OPENING_MOVES = 8;
+
 } // namespace
 
-TranspositionTable::TranspositionTable() {
+void* TranspositionTable::mapPages(std::size_t bytes) {
+    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return m == MAP_FAILED ? nullptr : m;
+}
+
+TranspositionTable::TranspositionTable(MapFunction map) {
+    if (!take(map, BUCKETS)) {
+        take(map, SMALL_BUCKETS);
+    }
+}
+
+bool TranspositionTable::take(MapFunction map, std::uint64_t count) {
     constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
-    mappedBytes = (BYTES + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE + HUGE_PAGE;
-    void* m =
-        mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    assert(m != MAP_FAILED && "the transposition table needs its memory");
+    std::size_t bytes = count * sizeof(BUCKET);
+    std::size_t total = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE + HUGE_PAGE;
+    void* m = map(total);
+    if (!m) {
+        return false;
+    }
     mapping = m;
+    mappedBytes = total;
+    bucketCount = count;
     auto at = (reinterpret_cast<std::uintptr_t>(m) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     buckets = reinterpret_cast<BUCKET*>(at);
     // only advice: without huge pages the table works the same, a little slower
     madvise(buckets, mappedBytes - HUGE_PAGE, MADV_HUGEPAGE);
+    return true;
 }
 
 TranspositionTable::TranspositionTable(TranspositionTable&& other) noexcept
-    : mapping(other.mapping), mappedBytes(other.mappedBytes), buckets(other.buckets) {
+    : mapping(other.mapping), mappedBytes(other.mappedBytes), buckets(other.buckets),
+      bucketCount(other.bucketCount) {
     other.mapping = nullptr;
     other.buckets = nullptr;
+    other.bucketCount = 0;
 }
 
 TranspositionTable::~TranspositionTable() {
@@ -76,7 +97,9 @@ TranspositionTable::~TranspositionTable() {
 }
 
 void TranspositionTable::clear() {
-    std::memset(static_cast<void*>(buckets), 0, BYTES);
+    if (buckets) {
+        std::memset(static_cast<void*>(buckets), 0, bytes());
+    }
 }
 
 bool Solver::timeUp() {
@@ -218,32 +241,87 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
 }
 
 int Solver::solve(const Position& p) {
+    const int played = p.moves();
+    rootCount = 0;
+    for (MOVEBOUNDS& m : rootMoves) {
+        m = MOVEBOUNDS{};
+    }
     if (p.canWinNext()) {
-        proof = {(CELLS + 1 - p.moves()) / 2, (CELLS + 1 - p.moves()) / 2, -1};
+        proof = {(CELLS + 1 - played) / 2, (CELLS + 1 - played) / 2, -1};
         return proof.lower;
     }
-    int lo = -(CELLS - p.moves()) / 2;
-    int hi = (CELLS + 1 - p.moves()) / 2;
+    // A move that does not stop a threat, or that plays below one, loses at the opponent's
+    // next disc.
+    const int losesAtOnce = -(CELLS - played) / 2;
+    Bits next = p.nonLosingMoves();
+    for (int col = 0; col < WIDTH; ++col) {
+        if (p.canPlay(col)) {
+            rootMoves[col] = {losesAtOnce, losesAtOnce};
+        }
+    }
+    if (next == 0) {
+        proof = {losesAtOnce, losesAtOnce, -1};
+        return losesAtOnce;
+    }
+    // After a safe move the opponent cannot win at once, and the mover wins with its next
+    // disc but one at the soonest; with 40 discs played a safe move ends the game drawn.
+    const bool drawn = played >= CELLS - 2;
+    const int lowest = drawn ? 0 : -(CELLS - 2 - played) / 2;
+    const int highest = drawn ? 0 : (CELLS - 1 - played) / 2;
+
+    // The move the table remembers first, then by threats in the centre order.
+    int hinted = -1;
+    if (std::uint16_t entry = table.get(p.symmetricKey()); entry >> 8) {
+        hinted = (entry >> 8) - 1;
+        hinted = p.symmetricKey() != p.key() ? WIDTH - 1 - hinted : hinted;
+    }
+    MoveList order;
+    for (int col : CENTRE_ORDER) {
+        if (Bits move = next & columnBits(col)) {
+            rootMoves[col] = {lowest, highest};
+            order.add(move, col == hinted ? 1000 : p.threatCount(move));
+        }
+    }
+    rootCount = order.count();
+    for (int i = 0; i < rootCount; ++i) {
+        rootOrder[i] = std::countr_zero(order[i]) / GROUP;
+    }
+
+    int lo = lowest;
+    int hi = highest;
     proof = {lo, hi, -1};
-    // Null-window probes narrow [lo, hi]: first the sign of the score (win, or not; then
-    // draw, or loss). After it the first probe asks for the score next to the known end,
-    // where early positions have theirs (the empty board's win is proved exact by one more
-    // probe), and the later ones quarter the rest of the range for late positions.
+    if (lo == hi) {
+        proof.column = rootOrder[0];
+    }
+    // In the opening every score lies near zero, and a probe away from zero costs nearly a
+    // full search there: the sign goes first, then the value next to the known end, then a
+    // quarter of the range. Later the probe halves the range, but never lies nearer zero than
+    // half the range's end on its side: far from zero a probe asks for a quick win or a quick
+    // loss, which a shallow search settles, and the costly probes near zero come last, when
+    // few are left. (Measured: the empty position and those of 2 and 3 moves search about a
+    // third fewer positions in the first way; the sets of 8 to 28 moves played up to five
+    // times fewer in the second.)
+    const bool opening = played < OPENING_MOVES;
     bool nextToTheEnd = true;
     while (lo < hi) {
         int med;
-        if (lo <= 0 && hi > 0) {
+        if (opening && lo <= 0 && hi > 0) {
             med = 0;
-        } else if (lo < 0 && hi == 0) {
+        } else if (opening && lo < 0 && hi == 0) {
             med = -1;
-        } else if (lo >= 0) {
-            med = nextToTheEnd ? lo : lo + (hi - lo) / 4;
+        } else if (opening) {
+            med = lo >= 0 ? (nextToTheEnd ? lo : lo + (hi - lo) / 4)
+                          : (nextToTheEnd ? hi - 1 : hi - 1 - (hi - lo) / 4);
             nextToTheEnd = false;
         } else {
-            med = nextToTheEnd ? hi - 1 : hi - 1 - (hi - lo) / 4;
-            nextToTheEnd = false;
+            med = lo + (hi - lo) / 2;
+            if (med <= 0 && lo / 2 < med) {
+                med = lo / 2;
+            } else if (med >= 0 && hi / 2 > med) {
+                med = hi / 2;
+            }
         }
-        int r = negamax(p, med, med + 1);
+        int r = rootProbe(p, med);
         if (aborted_) {
             return 0;
         }
@@ -252,25 +330,60 @@ int Solver::solve(const Position& p) {
             proof.upper = r;
         } else {
             lo = r;
-            // the root's entry names the move that proved this bound; read it before any
-            // other search can displace it
             proof.lower = r;
-            proof.column = provenMove(p, r);
         }
     }
     return lo;
 }
 
-int Solver::provenMove(const Position& p, int atLeast) const {
-    Bits key = p.symmetricKey();
-    std::uint16_t entry = table.get(key);
-    int v = entry & 0xFF;
-    int col = (entry >> 8) - 1;
-    // upper bounds keep the move of an older lower bound, which may be a weaker one
-    if (col < 0 || v <= BOUND_SPAN || v - BOUND_SPAN + MIN_SCORE - 1 < atLeast) {
-        return -1;
+int Solver::rootProbe(const Position& p, int med) {
+    ++nodes;
+    // a move already proven above med settles the probe without a search
+    for (int i = 0; i < rootCount; ++i) {
+        int col = rootOrder[i];
+        if (rootMoves[col].lower > med) {
+            proof.column = col;
+            return rootMoves[col].lower;
+        }
     }
-    return key != p.key() ? WIDTH - 1 - col : col;
+    int best = MIN_SCORE - 1;
+    for (int i = 0; i < rootCount; ++i) {
+        int col = rootOrder[i];
+        MOVEBOUNDS& m = rootMoves[col];
+        if (m.upper > med) {
+            Position child = p;
+            child.play(col);
+            int r = -negamax(child, -(med + 1), -med);
+            if (aborted_) {
+                return 0;
+            }
+            if (r > med) {
+                m.lower = std::max(m.lower, r);
+                proof.column = col;
+                // the proving move goes first in the next probes
+                for (int j = i; j > 0; --j) {
+                    rootOrder[j] = rootOrder[j - 1];
+                }
+                rootOrder[0] = col;
+                return m.lower;
+            }
+            m.upper = std::min(m.upper, r);
+        }
+        best = std::max(best, m.upper);
+    }
+    return best;
+}
+
+int Solver::bestProvenColumn() const {
+    int best = -1;
+    for (int i = 0; i < rootCount; ++i) {
+        const MOVEBOUNDS& m = rootMoves[rootOrder[i]];
+        if (best < 0 || m.lower > rootMoves[best].lower ||
+            (m.lower == rootMoves[best].lower && m.upper > rootMoves[best].upper)) {
+            best = rootOrder[i];
+        }
+    }
+    return best;
 }
 
 bool Solver::scoreAtLeast(const Position& p, int target) {
@@ -327,29 +440,16 @@ CHOICE chooseMove(Solver& solver, const Position& p, Scan scan) {
         return c;
     }
 
-    // Until the search has proved anything, the most threatening safe move stands in.
-    int bestThreats = -1;
-    for (int col : CENTRE_ORDER) {
-        if (Bits move = next & columnBits(col)) {
-            int t = p.threatCount(move);
-            if (t > bestThreats) {
-                bestThreats = t;
-                c.column = col + 1;
-            }
-        }
-    }
     if ((next & (next - 1)) == 0 && scan == Scan::FIRST) {
         // One safe move: every other one loses at once.
+        c.column = std::countr_zero(next) / GROUP + 1;
         return c;
     }
 
-    // A search cut short answers the move that proved the best lower bound so far: once the
-    // probes have settled win, draw or loss, that move is of the best of the three.
+    // A search cut short answers the move of the best value proven so far: once the probes
+    // have settled win, draw or loss, that move is of the best of the three.
     auto cutShort = [&] {
-        int proven = solver.proven().column;
-        if (proven >= 0 && (next & columnBits(proven))) {
-            c.column = proven + 1;
-        }
+        c.column = solver.bestProvenColumn() + 1;
         c.exact = false;
         return c;
     };
@@ -369,12 +469,19 @@ CHOICE chooseMove(Solver& solver, const Position& p, Scan scan) {
             }
             continue;
         }
-        Position child = p;
-        child.playBit(move);
-        // a move reaches the best score when the opponent's score after it is at most -best
-        bool reaches = child.moves() >= CELLS ? best == 0 : !solver.scoreAtLeast(child, -best + 1);
-        if (solver.aborted()) {
-            break;
+        // a move reaches the best score when the opponent's score after it is at most -best;
+        // what the probes proved of the move often says so without a search
+        const Solver::MOVEBOUNDS& known = solver.rootMove(col);
+        bool reaches;
+        if (known.lower >= best || known.upper < best) {
+            reaches = known.lower >= best;
+        } else {
+            Position child = p;
+            child.playBit(move);
+            reaches = !solver.scoreAtLeast(child, -best + 1);
+            if (solver.aborted()) {
+                break;
+            }
         }
         if (reaches) {
             c.bestColumns |= 1u << col;

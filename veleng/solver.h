@@ -7,6 +7,7 @@
 #include "veleng/position.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -39,7 +40,9 @@ constexpr std::uint64_t nextPrime(std::uint64_t n) {
 class TranspositionTable {
 public:
     static constexpr std::uint64_t BUCKETS = nextPrime(std::uint64_t{1} << 23);
-    static_assert(BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
+    // The size taken when the full one cannot be had.
+    static constexpr std::uint64_t SMALL_BUCKETS = nextPrime(std::uint64_t{1} << 20);
+    static_assert(SMALL_BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
                   "bucket and partial key must identify every key");
     static constexpr int WORK_SHIFT = 11;
     static constexpr std::uint16_t MOVE_AND_BOUND = (1u << WORK_SHIFT) - 1;
@@ -49,12 +52,27 @@ public:
         std::uint16_t values[2];
     };
     static constexpr std::uint64_t BYTES = BUCKETS * sizeof(BUCKET);
+    static constexpr std::uint64_t SMALL_BYTES = SMALL_BUCKETS * sizeof(BUCKET);
 
-    TranspositionTable();
+    // Source of the table's zeroed memory: nullptr when `bytes` cannot be had. What it returns
+    // is released with munmap(result, bytes).
+    using MapFunction = void* (*)(std::size_t bytes);
+    static void* mapPages(std::size_t bytes);
+
+    // Takes the full table, else the small one, else none: without a table every search still
+    // finds the exact score, only slower.
+    explicit TranspositionTable(MapFunction map = mapPages);
+    // Touches every page of the table, so that no search later pays for the page faults.
     void clear();
+    // The bytes held: BYTES, SMALL_BYTES or 0.
+    std::uint64_t bytes() const { return bucketCount * sizeof(BUCKET); }
+
     // The entry's bound and move (no work class); 0 if nothing is stored for this key.
     std::uint16_t get(Bits key) const {
-        const BUCKET& b = buckets[key % BUCKETS];
+        if (!buckets) {
+            return 0;
+        }
+        const BUCKET& b = buckets[index(key)];
         auto k = static_cast<std::uint32_t>(key);
         if (b.keys[0] == k) {
             return b.values[0] & MOVE_AND_BOUND;
@@ -63,10 +81,17 @@ public:
     }
     // Starts loading the bucket of `key`, so that a get() or put() soon after finds it in
     // the cache.
-    void prefetch(Bits key) const { __builtin_prefetch(&buckets[key % BUCKETS]); }
+    void prefetch(Bits key) const {
+        if (buckets) {
+            __builtin_prefetch(&buckets[index(key)]);
+        }
+    }
     // `value` holds bound and move only; `work` is the number of nodes its search took.
     void put(Bits key, std::uint16_t value, std::uint64_t work) {
-        BUCKET& b = buckets[key % BUCKETS];
+        if (!buckets) {
+            return;
+        }
+        BUCKET& b = buckets[index(key)];
         auto k = static_cast<std::uint32_t>(key);
         auto v = static_cast<std::uint16_t>(value | (workClass(work) << WORK_SHIFT));
         if (b.keys[0] == k) {
@@ -96,6 +121,12 @@ public:
     ~TranspositionTable();
 
 private:
+    // Both sizes are constants, so that each remainder compiles to a multiplication.
+    std::uint64_t index(Bits key) const {
+        return bucketCount == BUCKETS ? key % BUCKETS : key % SMALL_BUCKETS;
+    }
+    bool take(MapFunction map, std::uint64_t count);
+
     // Zeroed pages from the system, on huge pages where the system grants them (every probe
     // lands on a random page, and small pages make most probes miss the TLB as well). The
     // mapping is larger than the table by one huge page so that the table can start on a
@@ -103,6 +134,7 @@ private:
     void* mapping = nullptr;
     std::size_t mappedBytes = 0;
     BUCKET* buckets = nullptr;
+    std::uint64_t bucketCount = 0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -111,14 +143,16 @@ class Solver {
 public:
     // Exact score of a position that is neither won nor full. Returns 0 with aborted()
     // set when the deadline passed first.
-    // The probes settle win, draw or loss first and the exact distance after, so that a
-    // search cut short has proved as much of the value as its time allowed.
+    // Null-window probes at the root narrow the score: in the opening the sign first, later
+    // by halving its range (see solve() for where each probe lies). Each probe also narrows
+    // the bounds of every move it searched, so that a search cut short knows which move has
+    // the best value proven so far.
     int solve(const Position& p);
 
     // What the last solve() proved at its root, also when it was cut short: the score lies
-    // within [provenLower, provenUpper], and provenColumn (0-based, -1 if none) is a move
-    // that scores at least provenLower. Without a column, provenLower is no more than the
-    // trivial bound every move that does not lose at once reaches.
+    // within [lower, upper], and column (0-based, -1 if none) is a move that scores at least
+    // lower. Without a column, lower is no more than the trivial bound every move that does
+    // not lose at once reaches.
     struct PROOF {
         int lower = MIN_SCORE;
         int upper = MAX_SCORE;
@@ -126,14 +160,24 @@ public:
     };
     const PROOF& proven() const { return proof; }
 
+    // What the last solve() proved of each column at its root, from the mover's view: the
+    // value of playing it lies within [lower, upper]. Full columns have lower > upper.
+    struct MOVEBOUNDS {
+        int lower = 1;
+        int upper = 0;
+    };
+    const MOVEBOUNDS& rootMove(int col) const { return rootMoves[col]; }
+
+    // The column (0-based) of the best value the last solve() proved: the highest proven
+    // lower bound; among equal ones the highest upper bound (not proven worse), then the
+    // order the search tried them in. Precondition: that solve() reached its probes (the
+    // position had a move that does not lose at once and was not decided by its bounds).
+    int bestProvenColumn() const;
+
     // Score within the window (alpha, beta): a result r with alpha < r < beta is exact,
     // r <= alpha an upper bound, r >= beta a lower bound.
     // Precondition: the side to move cannot win at once and the game is not over.
     int negamax(const Position& p, int alpha, int beta);
-
-    // The column (0-based) that proved the stored lower bound of `p`, if that bound is at
-    // least `atLeast`; else -1.
-    int provenMove(const Position& p, int atLeast) const;
 
     // Is the score of `p` at least `target`? One null-window search.
     bool scoreAtLeast(const Position& p, int target);
@@ -149,13 +193,24 @@ public:
     }
     bool aborted() const { return aborted_; }
 
+    explicit Solver(TranspositionTable::MapFunction map = TranspositionTable::mapPages)
+        : table(map) {}
+
     std::uint64_t nodes = 0;
     TranspositionTable table;
 
 private:
     bool timeUp();
+    // One null-window probe at the root: is the score above `med`? Returns a lower bound
+    // above med (proof.column set to its move) or an upper bound at most med; each move's
+    // bounds are narrowed by what its search showed.
+    int rootProbe(const Position& p, int med);
 
     PROOF proof;
+    MOVEBOUNDS rootMoves[WIDTH];
+    // the root's moves that do not lose at once, in the order the probes search them
+    int rootOrder[WIDTH] = {};
+    int rootCount = 0;
     Clock::time_point deadline{};
     bool hasDeadline = false;
     bool aborted_ = false;

@@ -2,9 +2,15 @@
 //   AnswerRealGames   every answer of whole games from the empty board (against a random
 //                     player, itself, and the own engine, also with two random first moves of
 //                     its own): median and maximum time, answers over 1 s, safety-net cuts
-//   SolveEmptyNoBook  the empty position solved exactly from scratch, without the book
+//   SolveNoBook/<p>   the empty position, and three slow positions of 2 and 3 moves, solved
+//                     exactly from scratch, without the book
 //   Set/<name>        the position sets of bench/sets: time and nodes per position, nodes
 //                     per second, and that every exact score matches the set file
+//   Sweep/<group>     answers to every position of 0 to 4 moves, to 1,000 random positions
+//                     each of 5-8, 9-12 and 13-16 moves, and to the positions of the sets:
+//                     safety-net cuts, median, 99th percentile and maximum answer time. Long
+//                     (up to an hour): VELENG_SWEEP_LOG=<file> keeps every answer there, and a
+//                     run with the same file answers only the positions it lacks.
 // The process's peak memory and the size of the engine's tables are reported as counters.
 #include "engine/engine.h"
 #include "veleng/answer.h"
@@ -20,7 +26,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +67,7 @@ void reportMemory(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_rss_MiB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
     state.counters["tables_MiB"] =
-        static_cast<double>(TranspositionTable::BYTES + 8 * builtInBook().size()) / 1048576.0;
+        static_cast<double>(sharedSolver().table.bytes() + 8 * builtInBook().size()) / 1048576.0;
 }
 
 // Games played so far against each opponent.
@@ -134,15 +142,19 @@ void AnswerRealGames(benchmark::State& state) {
     reportMemory(state);
 }
 
-void SolveEmptyNoBook(benchmark::State& state) {
+void SolveNoBook(benchmark::State& state, const std::string& moves) {
     const char* limit = std::getenv("VELENG_EMPTY_LIMIT_S");
     int seconds = limit ? std::atoi(limit) : 600;
+    Position p;
+    for (char ch : moves) {
+        p.play(ch - '1');
+    }
     for (auto _ : state) {
         auto solver = std::make_unique<Solver>();
         auto t0 = Clock::now();
         double c0 = cpuMicros();
         solver->setDeadline(t0 + std::chrono::seconds(seconds));
-        int score = solver->solve(Position{});
+        int score = solver->solve(p);
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.counters["finished"] = solver->aborted() ? 0 : 1;
         state.counters["score"] = score;
@@ -200,6 +212,159 @@ void SolveSet(benchmark::State& state, const std::string& file) {
     state.counters["wrong_scores"] = wrong;
 }
 
+// Every move string of exactly `moves` moves without a four.
+void allLines(Position p, std::string& moves, int depth, std::vector<std::string>& out) {
+    if (static_cast<int>(moves.size()) == depth) {
+        out.push_back(moves);
+        return;
+    }
+    for (int c = 0; c < WIDTH; ++c) {
+        if (p.canPlay(c)) {
+            Position q = p;
+            q.play(c);
+            if (!q.lastMoverHasFour()) {
+                moves.push_back(static_cast<char>('1' + c));
+                allLines(q, moves, depth, out);
+                moves.pop_back();
+            }
+        }
+    }
+}
+
+// `count` random positions of `minMoves` to `maxMoves` moves, not over, by random play.
+std::vector<std::string> randomLines(int count, int minMoves, int maxMoves, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> out;
+    while (static_cast<int>(out.size()) < count) {
+        int target = std::uniform_int_distribution<int>(minMoves, maxMoves)(rng);
+        Position p;
+        std::string moves;
+        bool over = false;
+        while (static_cast<int>(moves.size()) < target && !over) {
+            int c = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
+            if (p.canPlay(c)) {
+                p.play(c);
+                moves.push_back(static_cast<char>('1' + c));
+                over = p.lastMoverHasFour();
+            }
+        }
+        if (!over) {
+            out.push_back(moves);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> sweepGroup(const std::string& group) {
+    std::vector<std::string> out;
+    if (group == "0-4") {
+        for (int d = 0; d <= 4; ++d) {
+            std::string m;
+            allLines(Position{}, m, d, out);
+        }
+    } else if (group == "5-8") {
+        out = randomLines(1000, 5, 8, 58);
+    } else if (group == "9-12") {
+        out = randomLines(1000, 9, 12, 912);
+    } else if (group == "13-16") {
+        out = randomLines(1000, 13, 16, 1316);
+    } else {
+        for (const char* f : {"end_r1.txt", "middle_r1.txt", "middle_r2.txt", "begin_r1.txt",
+                              "begin_r2.txt", "begin_r3.txt"}) {
+            std::ifstream in(std::string(VELENG_SET_DIR) + "/" + f);
+            std::string moves;
+            int score;
+            while (in >> moves >> score) {
+                out.push_back(moves);
+            }
+        }
+    }
+    return out;
+}
+
+struct SWEEPRESULT {
+    double ms = 0;
+    double cpuMs = 0;
+    bool cut = false;
+};
+
+// Answers kept by earlier runs, by group and move string.
+std::map<std::string, SWEEPRESULT> readSweepLog(const char* path) {
+    std::map<std::string, SWEEPRESULT> kept;
+    std::ifstream in(path ? path : "");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string group, moves;
+        SWEEPRESULT r;
+        if (fields >> group >> moves >> r.ms >> r.cpuMs >> r.cut) {
+            kept[group + " " + (moves == "-" ? "" : moves)] = r;
+        }
+    }
+    return kept;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+void Sweep(benchmark::State& state, const std::string& group) {
+    const char* logPath = std::getenv("VELENG_SWEEP_LOG");
+    std::map<std::string, SWEEPRESULT> kept = readSweepLog(logPath);
+    std::ofstream log;
+    if (logPath) {
+        log.open(logPath, std::ios::app);
+    }
+    std::vector<std::string> lines = sweepGroup(group);
+    std::vector<double> ms, cpuMs;
+    int cut = 0;
+    for (auto _ : state) {
+        std::size_t done = 0;
+        for (const std::string& moves : lines) {
+            SWEEPRESULT r;
+            if (auto it = kept.find(group + " " + moves); it != kept.end()) {
+                r = it->second;
+            } else {
+                ANSWERINFO info;
+                auto t0 = Clock::now();
+                double c0 = cpuMicros();
+                answerText(callText(moves).c_str(), &info);
+                r.cpuMs = (cpuMicros() - c0) / 1e3;
+                r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                r.cut = info.cutShort;
+                if (log) {
+                    log << group << ' ' << (moves.empty() ? "-" : moves) << ' ' << r.ms << ' '
+                        << r.cpuMs << ' ' << r.cut << '\n'
+                        << std::flush;
+                }
+            }
+            ms.push_back(r.ms);
+            cpuMs.push_back(r.cpuMs);
+            cut += r.cut ? 1 : 0;
+            if (++done % 50 == 0) {
+                std::fprintf(stderr, "\r%s: %zu/%zu answers, %d cut short ", group.c_str(), done,
+                             lines.size(), cut);
+            }
+        }
+        std::fprintf(stderr, "\n");
+    }
+    state.counters["answers"] = static_cast<double>(ms.size());
+    state.counters["cut_short"] = cut;
+    state.counters["median_ms"] = percentile(ms, 0.5);
+    state.counters["p99_ms"] = percentile(ms, 0.99);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+    state.counters["cpu_median_ms"] = percentile(cpuMs, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(cpuMs, 0.99);
+    state.counters["cpu_max_ms"] = percentile(cpuMs, 1.0);
+    state.counters["over_1s"] =
+        static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000; }));
+}
+
 } // namespace
 
 BENCHMARK(AnswerRealGames)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -221,6 +386,19 @@ BENCHMARK_CAPTURE(SolveSet, begin_R2, std::string("begin_r2.txt"))
 BENCHMARK_CAPTURE(SolveSet, begin_R3, std::string("begin_r3.txt"))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(SolveEmptyNoBook)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveNoBook, empty, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
+// positions of 2 and 3 moves that took the longest to solve
+BENCHMARK_CAPTURE(SolveNoBook, 21, std::string("21"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveNoBook, 226, std::string("226"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveNoBook, 374, std::string("374"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sweep, 0_to_4, std::string("0-4"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Sweep, 5_to_8, std::string("5-8"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Sweep, 9_to_12, std::string("9-12"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Sweep, 13_to_16, std::string("13-16"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Sweep, sets, std::string("sets"))->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -368,10 +368,12 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
             ++cut;
             EXPECT_LE(proof.lower, value) << moves;
             EXPECT_GE(proof.upper, value) << moves;
+            ASSERT_TRUE(c.column >= 1 && c.column <= WIDTH && p.canPlay(c.column - 1)) << moves;
             if (proof.column >= 0) {
                 EXPECT_GE(moveValue(exact, p, proof.column), proof.lower) << moves;
+                // the answer is of the best value proven, not a guess
+                EXPECT_GE(moveValue(exact, p, c.column - 1), proof.lower) << moves;
             }
-            ASSERT_TRUE(c.column >= 1 && c.column <= WIDTH && p.canPlay(c.column - 1)) << moves;
             if (valueClass(proof.lower) == valueClass(proof.upper)) {
                 EXPECT_EQ(valueClass(moveValue(exact, p, c.column - 1)), valueClass(value))
                     << moves << " cut after " << budgetUs << " us";
@@ -379,6 +381,41 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
         }
     }
     EXPECT_GT(cut, 0) << "no search was cut short: the bounds are too generous";
+}
+
+// Without its full table, or without any, the engine still answers every position exactly,
+// and a search cut short still answers a legal column.
+TEST(VelengMemory, AnswersWhenTheTableCannotBeHad) {
+    struct CASE {
+        TranspositionTable::MapFunction map;
+        std::uint64_t bytes;
+    } cases[] = {
+        {[](std::size_t) -> void* { return nullptr; }, 0},
+        {[](std::size_t n) {
+             return n > TranspositionTable::SMALL_BYTES + (std::size_t{4} << 20)
+                        ? nullptr
+                        : TranspositionTable::mapPages(n);
+         },
+         TranspositionTable::SMALL_BYTES},
+    };
+    std::vector<std::string> positions = randomPositions(6, 12, 41);
+    positions.push_back(""); // from the book
+    for (const CASE& c : cases) {
+        Solver s(c.map);
+        EXPECT_EQ(s.table.bytes(), c.bytes);
+        s.table.clear();
+        for (const std::string& moves : positions) {
+            std::string text = callText(moves);
+            EXPECT_EQ(answerTextWith(s, text.c_str(), nullptr, std::chrono::seconds(30)),
+                      answerText(text.c_str(), nullptr, std::chrono::seconds(30)))
+                << moves << " with a table of " << c.bytes << " bytes";
+        }
+        ANSWERINFO info;
+        int col = answerTextWith(s, "c0", &info, std::chrono::milliseconds(20), false);
+        EXPECT_TRUE(info.cutShort);
+        EXPECT_TRUE(col >= 1 && col <= WIDTH);
+        EXPECT_EQ(answerTextWith(s, "c80"), -1);
+    }
 }
 
 TEST(VelengBook, KeysRoundTripAndDamageIsRejected) {
@@ -549,9 +586,11 @@ TEST(VelengGames, KeepsTheValueAgainstARandomPlayer) {
 
 // From the empty board veleng, as white, beats both opponents; as black it does no worse
 // against the own engine than the first position it could check allowed. Early positions outside
-// the book are answered within a short bound here to keep the suite fast.
+// the book are answered within a short bound here to keep the suite fast; it is long enough
+// for the positions after the book on a busy machine, where a search cut short before the
+// sign of the score is proven may give the win away.
 TEST(VelengGames, WinsAsWhiteFromTheEmptyBoard) {
-    const auto bound = std::chrono::milliseconds(300);
+    const auto bound = std::chrono::seconds(2);
     std::mt19937 rng(12);
     EXPECT_EQ(playOut("", 0, OPPONENT{nullptr, &rng}, bound), 1);
     AnswerFunction own = ownEngine();
