@@ -41,7 +41,7 @@ using namespace veleng;
 namespace {
 
 bool writeBook(const std::string& path, const std::map<Bits, unsigned>& entries) {
-    std::vector<BOOKENTRY> list;
+    std::vector<BookEntry> list;
     for (auto [key, cols] : entries) {
         list.push_back({key, cols});
     }

@@ -53,10 +53,10 @@ Solver& sharedSolver() {
 namespace {
 
 // Precondition: `p` came from parseCallText.
-int answerPosition(Solver& solver, const Position& p, ANSWERINFO& inf,
+int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf,
                    std::chrono::steady_clock::duration budget, bool useBook) {
     Clock::time_point start = Clock::now();
-    inf = ANSWERINFO{};
+    inf = AnswerInfo{};
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
             inf.fromBook = true;
@@ -69,7 +69,7 @@ int answerPosition(Solver& solver, const Position& p, ANSWERINFO& inf,
     }
     solver.setDeadline(start + budget);
     std::uint64_t before = solver.nodes;
-    CHOICE c = chooseMove(solver, p);
+    Choice c = chooseMove(solver, p);
     solver.clearDeadline();
     inf.nodes = solver.nodes - before;
     inf.cutShort = !c.exact;
@@ -78,25 +78,25 @@ int answerPosition(Solver& solver, const Position& p, ANSWERINFO& inf,
 
 } // namespace
 
-int answerText(const char* text, ANSWERINFO* info, std::chrono::steady_clock::duration budget,
+int answerText(const char* text, AnswerInfo* info, std::chrono::steady_clock::duration budget,
                bool useBook) {
     static std::mutex lock;
     Position p;
     if (!parseCallText(text, p)) {
         return -1;
     }
-    ANSWERINFO local;
+    AnswerInfo local;
     std::lock_guard<std::mutex> guard(lock);
     return answerPosition(sharedSolver(), p, info ? *info : local, budget, useBook);
 }
 
-int answerTextWith(Solver& solver, const char* text, ANSWERINFO* info,
+int answerTextWith(Solver& solver, const char* text, AnswerInfo* info,
                    std::chrono::steady_clock::duration budget, bool useBook) {
     Position p;
     if (!parseCallText(text, p)) {
         return -1;
     }
-    ANSWERINFO local;
+    AnswerInfo local;
     return answerPosition(solver, p, info ? *info : local, budget, useBook);
 }
 

@@ -12,7 +12,7 @@ namespace veleng {
 // search reaches it. It leaves room below 1 s for a busy machine's scheduling delays.
 constexpr std::chrono::milliseconds ANSWER_BUDGET{700};
 
-struct ANSWERINFO {
+struct AnswerInfo {
     bool fromBook = false;
     // The safety net cut the search short.
     bool cutShort = false;
@@ -25,12 +25,12 @@ bool parseCallText(const char* text, Position& out);
 
 // Answer to a call text: a column 1 to 7 or -1 (see veleng.h). The budget starts once the
 // shared solver's table is ready: taking and touching it on the first call is no search time.
-int answerText(const char* text, ANSWERINFO* info = nullptr,
+int answerText(const char* text, AnswerInfo* info = nullptr,
                std::chrono::steady_clock::duration budget = ANSWER_BUDGET, bool useBook = true);
 
 // The same answer from a solver of the caller's (one made with a table that could not be
 // had, say). Not serialised: the caller owns the solver.
-int answerTextWith(Solver& solver, const char* text, ANSWERINFO* info = nullptr,
+int answerTextWith(Solver& solver, const char* text, AnswerInfo* info = nullptr,
                    std::chrono::steady_clock::duration budget = ANSWER_BUDGET, bool useBook = true);
 
 // The solver shared by all calls (its table lives as long as the process).

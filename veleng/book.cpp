@@ -125,12 +125,12 @@ unsigned Book::lookup(const Position& p) const {
     return s == k ? cols : mirrorColumns(cols);
 }
 
-std::vector<unsigned char> makeBookImage(std::vector<BOOKENTRY> list) {
+std::vector<unsigned char> makeBookImage(std::vector<BookEntry> list) {
     std::sort(list.begin(), list.end(),
-              [](const BOOKENTRY& a, const BOOKENTRY& b) { return a.key < b.key; });
+              [](const BookEntry& a, const BookEntry& b) { return a.key < b.key; });
     std::vector<unsigned char> body;
     int depth = 0;
-    for (const BOOKENTRY& e : list) {
+    for (const BookEntry& e : list) {
         writeLe(body, (e.key << 8) | e.bestColumns, 8);
         Position p;
         if (positionOfKey(e.key, p)) {

@@ -27,7 +27,7 @@ constexpr std::size_t BOOK_HEADER_BYTES = 24;
 // Larger images are refused: by the loader as damaged, by the generator as too wide.
 constexpr std::size_t BOOK_MAX_BYTES = std::size_t{16} << 20;
 
-struct BOOKENTRY {
+struct BookEntry {
     Bits key;
     unsigned bestColumns;
 };
@@ -52,7 +52,7 @@ private:
 };
 
 // Serialises entries (any order, no duplicates) into a book image.
-std::vector<unsigned char> makeBookImage(std::vector<BOOKENTRY> entries);
+std::vector<unsigned char> makeBookImage(std::vector<BookEntry> entries);
 
 // Mirror image of a set of columns.
 constexpr unsigned mirrorColumns(unsigned cols) {

@@ -36,11 +36,11 @@ public:
     Bits operator[](int i) const { return entries[i].move; }
 
 private:
-    struct ENTRY {
+    struct Entry {
         Bits move;
         int score;
     };
-    ENTRY entries[WIDTH]{};
+    Entry entries[WIDTH]{};
     int size = 0;
 };
 
@@ -66,7 +66,7 @@ TranspositionTable::TranspositionTable(MapFunction map) {
 
 bool TranspositionTable::take(MapFunction map, std::uint64_t count) {
     constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
-    std::size_t bytes = count * sizeof(BUCKET);
+    std::size_t bytes = count * sizeof(Bucket);
     std::size_t total = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE + HUGE_PAGE;
     void* m = map(total);
     if (!m) {
@@ -76,7 +76,7 @@ bool TranspositionTable::take(MapFunction map, std::uint64_t count) {
     mappedBytes = total;
     bucketCount = count;
     auto at = (reinterpret_cast<std::uintptr_t>(m) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    buckets = reinterpret_cast<BUCKET*>(at);
+    buckets = reinterpret_cast<Bucket*>(at);
     // only advice: without huge pages the table works the same, a little slower
     madvise(buckets, mappedBytes - HUGE_PAGE, MADV_HUGEPAGE);
     return true;
@@ -243,8 +243,8 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
 int Solver::solve(const Position& p) {
     const int played = p.moves();
     rootCount = 0;
-    for (MOVEBOUNDS& m : rootMoves) {
-        m = MOVEBOUNDS{};
+    for (MoveBounds& m : rootMoves) {
+        m = MoveBounds{};
     }
     if (p.canWinNext()) {
         proof = {(CELLS + 1 - played) / 2, (CELLS + 1 - played) / 2, -1};
@@ -349,7 +349,7 @@ int Solver::rootProbe(const Position& p, int med) {
     int best = MIN_SCORE - 1;
     for (int i = 0; i < rootCount; ++i) {
         int col = rootOrder[i];
-        MOVEBOUNDS& m = rootMoves[col];
+        MoveBounds& m = rootMoves[col];
         if (m.upper > med) {
             Position child = p;
             child.play(col);
@@ -377,7 +377,7 @@ int Solver::rootProbe(const Position& p, int med) {
 int Solver::bestProvenColumn() const {
     int best = -1;
     for (int i = 0; i < rootCount; ++i) {
-        const MOVEBOUNDS& m = rootMoves[rootOrder[i]];
+        const MoveBounds& m = rootMoves[rootOrder[i]];
         if (best < 0 || m.lower > rootMoves[best].lower ||
             (m.lower == rootMoves[best].lower && m.upper > rootMoves[best].upper)) {
             best = rootOrder[i];
@@ -410,8 +410,8 @@ unsigned neededColumns(unsigned best, Scan scan) {
 
 } // namespace
 
-CHOICE chooseMove(Solver& solver, const Position& p, Scan scan) {
-    CHOICE c;
+Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
+    Choice c;
     for (int col : CENTRE_ORDER) {
         if (p.canPlay(col) && p.isWinningMove(col)) {
             if (c.column == 0) {
@@ -471,7 +471,7 @@ CHOICE chooseMove(Solver& solver, const Position& p, Scan scan) {
         }
         // a move reaches the best score when the opponent's score after it is at most -best;
         // what the probes proved of the move often says so without a search
-        const Solver::MOVEBOUNDS& known = solver.rootMove(col);
+        const Solver::MoveBounds& known = solver.rootMove(col);
         bool reaches;
         if (known.lower >= best || known.upper < best) {
             reaches = known.lower >= best;

@@ -47,12 +47,12 @@ public:
     static constexpr int WORK_SHIFT = 11;
     static constexpr std::uint16_t MOVE_AND_BOUND = (1u << WORK_SHIFT) - 1;
 
-    struct BUCKET {
+    struct Bucket {
         std::uint32_t keys[2];
         std::uint16_t values[2];
     };
-    static constexpr std::uint64_t BYTES = BUCKETS * sizeof(BUCKET);
-    static constexpr std::uint64_t SMALL_BYTES = SMALL_BUCKETS * sizeof(BUCKET);
+    static constexpr std::uint64_t BYTES = BUCKETS * sizeof(Bucket);
+    static constexpr std::uint64_t SMALL_BYTES = SMALL_BUCKETS * sizeof(Bucket);
 
     // Source of the table's zeroed memory: nullptr when `bytes` cannot be had. What it returns
     // is released with munmap(result, bytes).
@@ -65,14 +65,14 @@ public:
     // Touches every page of the table, so that no search later pays for the page faults.
     void clear();
     // The bytes held: BYTES, SMALL_BYTES or 0.
-    std::uint64_t bytes() const { return bucketCount * sizeof(BUCKET); }
+    std::uint64_t bytes() const { return bucketCount * sizeof(Bucket); }
 
     // The entry's bound and move (no work class); 0 if nothing is stored for this key.
     std::uint16_t get(Bits key) const {
         if (!buckets) {
             return 0;
         }
-        const BUCKET& b = buckets[index(key)];
+        const Bucket& b = buckets[index(key)];
         auto k = static_cast<std::uint32_t>(key);
         if (b.keys[0] == k) {
             return b.values[0] & MOVE_AND_BOUND;
@@ -91,7 +91,7 @@ public:
         if (!buckets) {
             return;
         }
-        BUCKET& b = buckets[index(key)];
+        Bucket& b = buckets[index(key)];
         auto k = static_cast<std::uint32_t>(key);
         auto v = static_cast<std::uint16_t>(value | (workClass(work) << WORK_SHIFT));
         if (b.keys[0] == k) {
@@ -133,7 +133,7 @@ private:
     // huge-page boundary; untouched parts cost no memory or time.
     void* mapping = nullptr;
     std::size_t mappedBytes = 0;
-    BUCKET* buckets = nullptr;
+    Bucket* buckets = nullptr;
     std::uint64_t bucketCount = 0;
 };
 
@@ -153,20 +153,20 @@ public:
     // within [lower, upper], and column (0-based, -1 if none) is a move that scores at least
     // lower. Without a column, lower is no more than the trivial bound every move that does
     // not lose at once reaches.
-    struct PROOF {
+    struct Proof {
         int lower = MIN_SCORE;
         int upper = MAX_SCORE;
         int column = -1;
     };
-    const PROOF& proven() const { return proof; }
+    const Proof& proven() const { return proof; }
 
     // What the last solve() proved of each column at its root, from the mover's view: the
     // value of playing it lies within [lower, upper]. Full columns have lower > upper.
-    struct MOVEBOUNDS {
+    struct MoveBounds {
         int lower = 1;
         int upper = 0;
     };
-    const MOVEBOUNDS& rootMove(int col) const { return rootMoves[col]; }
+    const MoveBounds& rootMove(int col) const { return rootMoves[col]; }
 
     // The column (0-based) of the best value the last solve() proved: the highest proven
     // lower bound; among equal ones the highest upper bound (not proven worse), then the
@@ -206,8 +206,8 @@ private:
     // bounds are narrowed by what its search showed.
     int rootProbe(const Position& p, int med);
 
-    PROOF proof;
-    MOVEBOUNDS rootMoves[WIDTH];
+    Proof proof;
+    MoveBounds rootMoves[WIDTH];
     // the root's moves that do not lose at once, in the order the probes search them
     int rootOrder[WIDTH] = {};
     int rootCount = 0;
@@ -217,7 +217,7 @@ private:
 };
 
 // Result of the root move choice; column is 1 to 7.
-struct CHOICE {
+struct Choice {
     int column = 0;
     // Bit c - 1 set for columns of the best value (see Scan for which; full choices only).
     unsigned bestColumns = 0;
@@ -240,6 +240,6 @@ enum class Scan {
 
 // Best column of a position that is neither won nor full: the highest score, and among
 // equal scores the first in CENTRE_ORDER.
-CHOICE chooseMove(Solver& solver, const Position& p, Scan scan = Scan::FIRST);
+Choice chooseMove(Solver& solver, const Position& p, Scan scan = Scan::FIRST);
 
 } // namespace veleng

@@ -19,8 +19,8 @@
 //
 // The engine keeps at most 128 MiB of tables (a transposition table taken on the first call
 // that needs a search, and the opening book built into the library). When the system cannot
-// give the table's memory it takes a smaller table, or none, and answers the same, more slowly. Calls are serialised
-// internally; the engine starts no threads.
+// give the table's memory it takes a smaller table, or none, and answers the same, more slowly.
+// Calls are serialised internally; the engine starts no threads.
 //
 // Binding: the export is the plain C name `Answer`, cdecl, carrying the symbol version
 // VELENG_1 so that a process can bind it next to the own engine's `Answer@ENGINE_1`. Every

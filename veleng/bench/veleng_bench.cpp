@@ -86,7 +86,7 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
         bool randomNow = !ours && opponentMoves++ < randomMoves;
         int col;
         if (ours) {
-            ANSWERINFO info;
+            AnswerInfo info;
             auto t0 = Clock::now();
             double c0 = cpuMicros();
             col = answerText(callText(moves).c_str(), &info);
@@ -330,7 +330,7 @@ void Sweep(benchmark::State& state, const std::string& group) {
             if (auto it = kept.find(group + " " + moves); it != kept.end()) {
                 r = it->second;
             } else {
-                ANSWERINFO info;
+                AnswerInfo info;
                 auto t0 = Clock::now();
                 double c0 = cpuMicros();
                 answerText(callText(moves).c_str(), &info);

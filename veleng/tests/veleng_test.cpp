@@ -293,10 +293,10 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
             if (s.proven().column >= 0) {
                 EXPECT_TRUE(bestCols & (1u << s.proven().column)) << moves;
             }
-            CHOICE full = chooseMove(s, p, Scan::ALL);
+            Choice full = chooseMove(s, p, Scan::ALL);
             EXPECT_EQ(full.score, best) << moves;
             EXPECT_EQ(full.bestColumns, bestCols) << moves;
-            CHOICE both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
+            Choice both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
             EXPECT_EQ(both.score, best) << moves;
             EXPECT_EQ(both.bestColumns, answerColumns(bestCols)) << moves;
             EXPECT_EQ(answerText(callText(moves).c_str()), firstInOrder(bestCols)) << moves;
@@ -307,7 +307,7 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
-        ANSWERINFO first, second;
+        AnswerInfo first, second;
         int a = answerText(text.c_str(), &first);
         int b = answerText(text.c_str(), &second);
         ASSERT_FALSE(first.cutShort || second.cutShort) << moves;
@@ -316,7 +316,7 @@ TEST(VelengPlay, SameTextSameAnswer) {
 }
 
 TEST(VelengPlay, SafetyNetAnswersALegalMoveInTime) {
-    ANSWERINFO info;
+    AnswerInfo info;
     auto t0 = Clock::now();
     int col = answerText("c0", &info, std::chrono::milliseconds(50), false);
     auto spent = Clock::now() - t0;
@@ -359,8 +359,8 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
         for (int budgetUs : {0, 300, 1000, 3000}) {
             auto s = std::make_unique<Solver>();
             s->setDeadline(Clock::now() + std::chrono::microseconds(budgetUs));
-            CHOICE c = chooseMove(*s, p);
-            Solver::PROOF proof = s->proven();
+            Choice c = chooseMove(*s, p);
+            Solver::Proof proof = s->proven();
             if (c.exact) {
                 EXPECT_EQ(moveValue(exact, p, c.column - 1), value) << moves;
                 continue;
@@ -410,7 +410,7 @@ TEST(VelengMemory, AnswersWhenTheTableCannotBeHad) {
                       answerText(text.c_str(), nullptr, std::chrono::seconds(30)))
                 << moves << " with a table of " << c.bytes << " bytes";
         }
-        ANSWERINFO info;
+        AnswerInfo info;
         int col = answerTextWith(s, "c0", &info, std::chrono::milliseconds(20), false);
         EXPECT_TRUE(info.cutShort);
         EXPECT_TRUE(col >= 1 && col <= WIDTH);
@@ -486,7 +486,7 @@ TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
         positionOfKey(cheap[i] >> 8, p);
         Solver& s = sharedSolver();
         s.setDeadline(Clock::now() + std::chrono::seconds(10));
-        CHOICE c = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
+        Choice c = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
         s.clearDeadline();
         if (c.exact) {
             EXPECT_EQ(c.bestColumns, cheap[i] & 0xFF) << "entry " << std::hex << cheap[i];
@@ -539,7 +539,7 @@ int playOut(std::string moves, int velengSide, const OPPONENT& opp,
         bool ours = (p.moves() & 1) == velengSide;
         int col;
         if (ours) {
-            ANSWERINFO info;
+            AnswerInfo info;
             col = answerText(callText(moves).c_str(), &info, budget);
             if (p.moves() >= 14 && !p.canWinNext() && !info.cutShort) {
                 int before = sharedSolver().solve(p);
