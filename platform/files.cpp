@@ -23,15 +23,10 @@ namespace platform {
 
 namespace {
 
-// The switches are variables only in the platform's test build; in the program they are
-// constants and every check of them folds away.
-#if defined(DISC_WRITE_FAULTS)
+// Only the platform's test build can set the switches (setWriteFault); in the program nothing
+// writes them, so they keep their values and every check of them folds away.
 testing::WriteFault armedFault = testing::WriteFault::NONE;
 std::size_t faultAfterBytes = 0;
-#else
-constexpr testing::WriteFault armedFault = testing::WriteFault::NONE;
-constexpr std::size_t faultAfterBytes = 0;
-#endif
 
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
@@ -349,8 +344,10 @@ bool writeFileReplacing(std::string_view name, std::string_view content) {
     int fd = -1;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "/." + baseName + ".tmp" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++);
+        temporary = folder;
+        temporary += "/.";
+        temporary += baseName;
+        temporary += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;

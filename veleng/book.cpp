@@ -5,8 +5,8 @@
 #include <new>
 
 // Bounds of the book image embedded by bookdata.S.
-extern "C" const unsigned char velengBookBegin[];
-extern "C" const unsigned char velengBookEnd[];
+extern "C" const unsigned char VELENG_BOOK_BEGIN[];
+extern "C" const unsigned char VELENG_BOOK_END[];
 
 namespace veleng {
 
@@ -150,7 +150,8 @@ const Book& builtInBook() {
         Book b;
         // without the memory for its entries the engine searches every position instead
         try {
-            b.load({velengBookBegin, static_cast<std::size_t>(velengBookEnd - velengBookBegin)});
+            b.load(
+                {VELENG_BOOK_BEGIN, static_cast<std::size_t>(VELENG_BOOK_END - VELENG_BOOK_BEGIN)});
         } catch (const std::bad_alloc&) {
             b = Book{};
         }

@@ -2,13 +2,13 @@
    the committed book file; without one the image is empty and the engine searches. */
     .section .rodata
     .balign 8
-    .globl velengBookBegin
-    .hidden velengBookBegin
-velengBookBegin:
+    .globl VELENG_BOOK_BEGIN
+    .hidden VELENG_BOOK_BEGIN
+VELENG_BOOK_BEGIN:
 #ifdef VELENG_BOOK_FILE
     .incbin VELENG_BOOK_FILE
 #endif
-    .globl velengBookEnd
-    .hidden velengBookEnd
-velengBookEnd:
+    .globl VELENG_BOOK_END
+    .hidden VELENG_BOOK_END
+VELENG_BOOK_END:
     .section .note.GNU-stack,"",@progbits

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 #include <sys/mman.h>
 
@@ -75,8 +76,12 @@ bool TranspositionTable::take(MapFunction map, std::uint64_t count) {
     mapping = m;
     mappedBytes = total;
     bucketCount = count;
-    auto at = (reinterpret_cast<std::uintptr_t>(m) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    buckets = reinterpret_cast<Bucket*>(at);
+    // The first huge-page boundary in the mapping; the extra page leaves room for the table after
+    // it.
+    void* at = m;
+    std::size_t space = total;
+    std::align(HUGE_PAGE, bytes, at, space);
+    buckets = static_cast<Bucket*>(at);
     // only advice: without huge pages the table works the same, a little slower
     madvise(buckets, mappedBytes - HUGE_PAGE, MADV_HUGEPAGE);
     return true;
@@ -106,10 +111,10 @@ bool Solver::timeUp() {
     if (!hasDeadline) {
         return false;
     }
-    if (!aborted_ && (nodes & 0xFFF) == 0 && Clock::now() >= deadline) {
-        aborted_ = true;
+    if (!searchAborted && (nodes & 0xFFF) == 0 && Clock::now() >= deadline) {
+        searchAborted = true;
     }
-    return aborted_;
+    return searchAborted;
 }
 
 int Solver::negamax(const Position& p, int alpha, int beta) {
@@ -222,7 +227,7 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         Position child = p;
         child.playBit(moves[i]);
         int score = -negamax(child, -beta, -alpha);
-        if (aborted_) {
+        if (searchAborted) {
             return 0;
         }
         if (score >= beta) {
@@ -322,7 +327,7 @@ int Solver::solve(const Position& p) {
             }
         }
         int r = rootProbe(p, med);
-        if (aborted_) {
+        if (searchAborted) {
             return 0;
         }
         if (r <= med) {
@@ -354,7 +359,7 @@ int Solver::rootProbe(const Position& p, int med) {
             Position child = p;
             child.play(col);
             int r = -negamax(child, -(med + 1), -med);
-            if (aborted_) {
+            if (searchAborted) {
                 return 0;
             }
             if (r > med) {

@@ -185,13 +185,13 @@ public:
     void setDeadline(Clock::time_point t) {
         deadline = t;
         hasDeadline = true;
-        aborted_ = false;
+        searchAborted = false;
     }
     void clearDeadline() {
         hasDeadline = false;
-        aborted_ = false;
+        searchAborted = false;
     }
-    bool aborted() const { return aborted_; }
+    bool aborted() const { return searchAborted; }
 
     explicit Solver(TranspositionTable::MapFunction map = TranspositionTable::mapPages)
         : table(map) {}
@@ -213,7 +213,7 @@ private:
     int rootCount = 0;
     Clock::time_point deadline{};
     bool hasDeadline = false;
-    bool aborted_ = false;
+    bool searchAborted = false;
 };
 
 // Result of the root move choice; column is 1 to 7.
