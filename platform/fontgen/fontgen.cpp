@@ -192,7 +192,8 @@ int findGlyph(const PsfFont& font, std::uint16_t cp) {
 // is twice as high.
 std::vector<std::uint8_t> scaledRows(const PsfFont& font, int glyph, int height) {
     const int scale = font.height / height;
-    const auto first = static_cast<std::size_t>(glyph * font.height);
+    const std::size_t first =
+        static_cast<std::size_t>(glyph) * static_cast<std::size_t>(font.height);
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(height), 0);
     for (int row = 0; row < height; ++row) {
         for (int part = 0; part < scale; ++part) {
