@@ -2,25 +2,16 @@
 
 #include <cassert>
 #include <cstring>
+#include <cstdio>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
 namespace veleng {
 
 namespace {
-
-// Table values: upper bounds u stored as u - MIN_SCORE + 1 (1 to BOUND_SPAN), lower bounds l
-// as l - MIN_SCORE + 1 + BOUND_SPAN; 0 is an empty slot.
-constexpr int BOUND_SPAN = MAX_SCORE - MIN_SCORE + 1;
-static_assert(2 * BOUND_SPAN < 256, "both kinds of bound must fit one byte");
-
-constexpr std::uint16_t upperValue(int u) {
-    return static_cast<std::uint16_t>(u - MIN_SCORE + 1);
-}
-constexpr std::uint16_t lowerValue(int l, int col) {
-    return static_cast<std::uint16_t>((l - MIN_SCORE + 1 + BOUND_SPAN) | ((col + 1) << 8));
-}
 
 // Moves sorted by falling threat count; among equal counts the earlier insertion wins,
 // and insertions come in CENTRE_ORDER.
@@ -107,15 +98,169 @@ void TranspositionTable::clear() {
     }
 }
 
+void TranspositionTable::put(Bits key, Bound bound, std::uint64_t work) {
+    if (!buckets) {
+        return;
+    }
+    Bucket& b = buckets[index(key)];
+    auto k = static_cast<std::uint32_t>(key);
+    unsigned w = workClass(work);
+    std::uint64_t first = load(b.slots[0]);
+    std::uint64_t second = load(b.slots[1]);
+    int slot = static_cast<std::uint32_t>(first) == k ? 0 : static_cast<std::uint32_t>(second) == k ? 1 : -1;
+    if (slot >= 0) {
+        // Every stored bound is a proven one, so the two combine; the position keeps the
+        // largest work class it was ever stored with.
+        std::uint64_t old = slot == 0 ? first : second;
+        Bound known = decode(old);
+        if (bound.lower <= known.lower) {
+            bound.lower = known.lower;
+            bound.col = known.col;
+        }
+        bound.upper = std::min(bound.upper, known.upper);
+        w = std::max(w, workOf(old));
+        if (slot == 1 && w >= workOf(first)) {
+            // grown into the first slot's place
+            store(b.slots[1], first);
+            slot = 0;
+        }
+        store(b.slots[slot], encode(k, bound, w));
+    } else if (workOf(first) <= w) {
+        // the displaced entry takes the second slot
+        store(b.slots[1], first);
+        store(b.slots[0], encode(k, bound, w));
+    } else {
+        store(b.slots[1], encode(k, bound, w));
+    }
+}
+
+Solver::Solver(Solver& owner, Borrowed)
+    : table([](std::size_t) -> void* { return nullptr; }), tt(&owner.table) {}
+
+Solver::~Solver() = default;
+
+void Solver::setThreads(int count) {
+    if (count < 2 || std::thread::hardware_concurrency() < 2) {
+        helper.reset();
+    } else if (!helper) {
+        helper.reset(new Solver(*this, Borrowed{}));
+    }
+}
+
 bool Solver::timeUp() {
-    if (!hasDeadline) {
+    if (!hasDeadline && !stopFlag) {
         return false;
     }
-    if (!searchAborted && (nodes & 0xFFF) == 0 && Clock::now() >= deadline) {
+    if (!searchAborted && (nodes & 0xFFF) == 0 &&
+        ((stopFlag && stopFlag->load(std::memory_order_relaxed)) ||
+         (hasDeadline && Clock::now() >= deadline))) {
         searchAborted = true;
     }
     return searchAborted;
 }
+
+namespace {
+
+// Narrows the window (alpha, beta) to what the bound [lower, upper] allows. Returns true with
+// `result` set when the bound alone settles the search: a result of at least beta is a lower
+// bound, one of at most alpha an upper bound, anything between exact.
+bool narrow(int& alpha, int& beta, const Bound& bound, int& result) {
+    if (bound.lower >= beta) {
+        result = bound.lower;
+        return true;
+    }
+    if (bound.upper <= alpha) {
+        result = bound.upper;
+        return true;
+    }
+    alpha = std::max(alpha, bound.lower);
+    beta = std::min(beta, bound.upper);
+    // only an exact bound inside the window closes it
+    result = alpha;
+    return alpha >= beta;
+}
+
+// A column of the key's orientation in the position's, and back (the same mapping).
+int oriented(int col, bool mirrored) {
+    return col >= 0 && mirrored ? WIDTH - 1 - col : col;
+}
+
+// Cells of the even rows (2, 4 and 6 counted from 1).
+constexpr Bits EVEN_ROWS = BOTTOM_MASK * 0b101010;
+
+// Bounds a position has before any search. Precondition: neither side can win with its next
+// disc (the side to move cannot; the opponent's threats are blocked by the moves left to it),
+// so the mover wins with its next disc but one at the soonest and loses no sooner than with
+// the opponent's next but one.
+Bound staticBound(const Position& p) {
+    Bound b{-(CELLS - 2 - p.moves()) / 2, (CELLS - 1 - p.moves()) / 2};
+    const Bits empty = BOARD_MASK & ~p.discs();
+    const Bits own = p.ownDiscs();
+#ifndef NOSTATIC
+    // A side that cannot complete a line in the cells left cannot win.
+    if (!hasFour((own ^ p.discs()) | empty)) {
+        b.lower = std::max(b.lower, 0);
+    }
+    if (!hasFour(own | empty)) {
+        b.upper = std::min(b.upper, 0);
+    } else if ((p.possible() & EVEN_ROWS) == 0 && !hasFour(own | (empty & ~EVEN_ROWS))) {
+        // Every column has an even number of empty cells: the opponent may answer each move in
+        // the same column, which leaves the mover only cells of the odd rows.
+        b.upper = std::min(b.upper, 0);
+    }
+#endif
+    return b;
+}
+
+void prefetchChildren(const TranspositionTable& table, const Position& p, Bits next,
+                      Bits (&childKeys)[WIDTH]) {
+    // Nearly every probe of the table misses the cache. The children's buckets are loaded
+    // while this position's own probe waits, so that the probes of the cutoff test and the
+    // first child's own probe find them. Only the keys are kept: the move loop remakes each
+    // child it searches, which measured 5 % faster than keeping seven children in every frame
+    // of the recursion.
+    for (int col = 0; col < WIDTH; ++col) {
+        if (Bits move = next & columnBits(col)) {
+            Position child = p;
+            child.playBit(move);
+            childKeys[col] = child.symmetricKey();
+            table.prefetch(childKeys[col]);
+        }
+    }
+}
+
+// The column of a child that refutes the position, with its score; -1 if none.
+int refutingChild(const TranspositionTable& table, Bits next, const Bits (&childKeys)[WIDTH],
+                  int beta, int& score) {
+    // A child whose stored upper bound already lets this position reach beta refutes it
+    // without a search (near the leaves the probes cost more than the subtrees they save).
+    for (int col : CENTRE_ORDER) {
+        if (next & columnBits(col)) {
+            if (int s = -table.get(childKeys[col]).upper; s >= beta) {
+                score = s;
+                return col;
+            }
+        }
+    }
+    return -1;
+}
+
+MoveList orderMoves(const Position& p, Bits next, int hinted) {
+    // The move that refuted this position before goes first, then by threats in the centre
+    // order.
+    MoveList moves;
+    if (hinted >= 0 && (next & columnBits(hinted))) {
+        moves.add(next & columnBits(hinted), 1000);
+    }
+    for (int col : CENTRE_ORDER) {
+        if (Bits move = next & columnBits(col); move && col != hinted) {
+            moves.add(move, p.threatCount(move));
+        }
+    }
+    return moves;
+}
+
+} // namespace
 
 int Solver::negamax(const Position& p, int alpha, int beta) {
     assert(alpha < beta && "negamax needs a non-empty window");
@@ -133,96 +278,27 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     if (p.moves() >= CELLS - 2) {
         return 0;
     }
-
-    // Neither side can win within two plies, so these bounds hold.
-    int lowest = -(CELLS - 2 - p.moves()) / 2;
-    if (alpha < lowest) {
-        alpha = lowest;
-        if (alpha >= beta) {
-            return alpha;
-        }
-    }
-    int highest = (CELLS - 1 - p.moves()) / 2;
-    if (beta > highest) {
-        beta = highest;
-        if (alpha >= beta) {
-            return beta;
-        }
+    int result;
+    if (narrow(alpha, beta, staticBound(p), result)) {
+        return result;
     }
 
-    // Nearly every probe of the table misses the cache. The children's buckets are loaded
-    // while this position's own probe waits, so that the probes of the cutoff test below,
-    // and the first child's own probe, find them. Only the keys are kept: the move loop
-    // remakes each child it searches, which measured 5 % faster than keeping seven children
-    // in every frame of the recursion.
     Bits childKeys[WIDTH];
-    for (int col = 0; col < WIDTH; ++col) {
-        if (Bits move = next & columnBits(col)) {
-            Position child = p;
-            child.playBit(move);
-            childKeys[col] = child.symmetricKey();
-            table.prefetch(childKeys[col]);
-        }
+    prefetchChildren(*tt, p, next, childKeys);
+    const Bits key = p.symmetricKey();
+    const bool mirrored = key != p.key();
+    const Bound stored = tt->get(key);
+    if (narrow(alpha, beta, stored, result)) {
+        return result;
     }
-
-    Bits ownKey = p.key();
-    Bits key = p.symmetricKey();
-    bool mirrored = key != ownKey;
-    int hinted = -1;
-    std::uint16_t entry = table.get(key);
-    if (entry) {
-        int v = entry & 0xFF;
-        if (entry >> 8) {
-            hinted = (entry >> 8) - 1;
-            hinted = mirrored ? WIDTH - 1 - hinted : hinted;
-        }
-        if (v > BOUND_SPAN) {
-            int lower = v - BOUND_SPAN + MIN_SCORE - 1;
-            if (alpha < lower) {
-                alpha = lower;
-                if (alpha >= beta) {
-                    return alpha;
-                }
-            }
-        } else {
-            int upper = v + MIN_SCORE - 1;
-            if (beta > upper) {
-                beta = upper;
-                if (alpha >= beta) {
-                    return beta;
-                }
-            }
-        }
-    }
-
-    // Enhanced transposition cutoff: a child whose stored upper bound already lets this
-    // position reach beta refutes it without a search. Near the leaves the probes cost more
-    // than the subtrees they save.
     if (p.moves() < ETC_BEFORE_MOVES) {
-        for (int col : CENTRE_ORDER) {
-            if (next & columnBits(col)) {
-                int v = table.get(childKeys[col]) & 0xFF;
-                if (v != 0 && v <= BOUND_SPAN && -(v + MIN_SCORE - 1) >= beta) {
-                    int score = -(v + MIN_SCORE - 1);
-                    table.put(key, lowerValue(score, mirrored ? WIDTH - 1 - col : col),
-                              nodes - startNodes);
-                    return score;
-                }
-            }
+        if (int col = refutingChild(*tt, next, childKeys, beta, result); col >= 0) {
+            tt->put(key, {result, HIGHEST_BOUND, oriented(col, mirrored)}, nodes - startNodes);
+            return result;
         }
     }
 
-    // The move that refuted this position before goes first.
-    MoveList moves;
-    if (hinted >= 0 && (next & columnBits(hinted))) {
-        moves.add(next & columnBits(hinted), 1000);
-    }
-    for (int col : CENTRE_ORDER) {
-        if (Bits move = next & columnBits(col); move && col != hinted) {
-            moves.add(move, p.threatCount(move));
-        }
-    }
-
+    MoveList moves = orderMoves(p, next, oriented(stored.col, mirrored));
     for (int i = 0; i < moves.count(); ++i) {
         Position child = p;
         child.playBit(moves[i]);
@@ -232,16 +308,12 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         }
         if (score >= beta) {
             int col = std::countr_zero(moves[i]) / GROUP;
-            table.put(key, lowerValue(score, mirrored ? WIDTH - 1 - col : col), nodes - startNodes);
+            tt->put(key, {score, HIGHEST_BOUND, oriented(col, mirrored)}, nodes - startNodes);
             return score;
         }
-        if (score > alpha) {
-            alpha = score;
-        }
+        alpha = std::max(alpha, score);
     }
-    // an upper bound keeps the move that once proved a lower bound: it still orders first
-    table.put(key, static_cast<std::uint16_t>(upperValue(alpha) | (entry & 0xFF00)),
-              nodes - startNodes);
+    tt->put(key, {LOWEST_BOUND, alpha, -1}, nodes - startNodes);
     return alpha;
 }
 
@@ -268,35 +340,26 @@ int Solver::solve(const Position& p) {
         proof = {losesAtOnce, losesAtOnce, -1};
         return losesAtOnce;
     }
-    // After a safe move the opponent cannot win at once, and the mover wins with its next
-    // disc but one at the soonest; with 40 discs played a safe move ends the game drawn.
+    // Bounds of every safe move (see staticBound); with 40 discs played a safe move ends the
+    // game drawn.
     const bool drawn = played >= CELLS - 2;
-    const int lowest = drawn ? 0 : -(CELLS - 2 - played) / 2;
-    const int highest = drawn ? 0 : (CELLS - 1 - played) / 2;
+    const Bound known = drawn ? Bound{0, 0} : staticBound(p);
+    const int lowest = known.lower;
+    const int highest = known.upper;
 
-    // The move the table remembers first, then by threats in the centre order.
-    int hinted = -1;
-    if (std::uint16_t entry = table.get(p.symmetricKey()); entry >> 8) {
-        hinted = (entry >> 8) - 1;
-        hinted = p.symmetricKey() != p.key() ? WIDTH - 1 - hinted : hinted;
-    }
-    MoveList order;
-    for (int col : CENTRE_ORDER) {
-        if (Bits move = next & columnBits(col)) {
-            rootMoves[col] = {lowest, highest};
-            order.add(move, col == hinted ? 1000 : p.threatCount(move));
-        }
-    }
+    const Bits key = p.symmetricKey();
+    MoveList order = orderMoves(p, next, oriented(tt->get(key).col, key != p.key()));
     rootCount = order.count();
     for (int i = 0; i < rootCount; ++i) {
         rootOrder[i] = std::countr_zero(order[i]) / GROUP;
+        rootMoves[rootOrder[i]] = {lowest, highest};
     }
 
     int lo = lowest;
     int hi = highest;
     proof = {lo, hi, -1};
     if (lo == hi) {
-        proof.column = rootOrder[0];
+        proof.colIndex = rootOrder[0];
     }
     // In the opening every score lies near zero, and a probe away from zero costs nearly a
     // full search there: the sign goes first, then the value next to the known end, then a
@@ -326,7 +389,7 @@ int Solver::solve(const Position& p) {
                 med = hi / 2;
             }
         }
-        int r = rootProbe(p, med);
+        int r = helper && rootCount > 1 ? sharedProbe(p, med) : rootProbe(p, med);
         if (searchAborted) {
             return 0;
         }
@@ -341,18 +404,22 @@ int Solver::solve(const Position& p) {
     return lo;
 }
 
-int Solver::rootProbe(const Position& p, int med) {
+int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
     ++nodes;
     // a move already proven above med settles the probe without a search
     for (int i = 0; i < rootCount; ++i) {
         int col = rootOrder[i];
         if (rootMoves[col].lower > med) {
-            proof.column = col;
+            proof.colIndex = col;
             return rootMoves[col].lower;
         }
     }
     int best = MIN_SCORE - 1;
-    for (int i = 0; i < rootCount; ++i) {
+    for (int k = 0; k < rootCount; ++k) {
+        int i = claim ? claim->fetch_add(1, std::memory_order_relaxed) : k;
+        if (i >= rootCount) {
+            break;
+        }
         int col = rootOrder[i];
         MoveBounds& m = rootMoves[col];
         if (m.upper > med) {
@@ -364,12 +431,8 @@ int Solver::rootProbe(const Position& p, int med) {
             }
             if (r > med) {
                 m.lower = std::max(m.lower, r);
-                proof.column = col;
-                // the proving move goes first in the next probes
-                for (int j = i; j > 0; --j) {
-                    rootOrder[j] = rootOrder[j - 1];
-                }
-                rootOrder[0] = col;
+                proof.colIndex = col;
+                moveToFront(col);
                 return m.lower;
             }
             m.upper = std::min(m.upper, r);
@@ -379,7 +442,93 @@ int Solver::rootProbe(const Position& p, int med) {
     return best;
 }
 
-int Solver::bestProvenColumn() const {
+void Solver::moveToFront(int col) {
+    int i = 0;
+    while (rootOrder[i] != col) {
+        ++i;
+    }
+    for (; i > 0; --i) {
+        rootOrder[i] = rootOrder[i - 1];
+    }
+    rootOrder[0] = col;
+}
+
+int Solver::sharedProbe(const Position& p, int med) {
+    // a move already proven above med settles the probe without a search
+    for (int i = 0; i < rootCount; ++i) {
+        if (rootMoves[rootOrder[i]].lower > med) {
+            proof.colIndex = rootOrder[i];
+            return rootMoves[rootOrder[i]].lower;
+        }
+    }
+    Solver& h = *helper;
+    h.proof = proof;
+    std::copy(std::begin(rootMoves), std::end(rootMoves), std::begin(h.rootMoves));
+    std::copy(std::begin(rootOrder), std::end(rootOrder), std::begin(h.rootOrder));
+    h.rootCount = rootCount;
+    h.deadline = deadline;
+    h.hasDeadline = hasDeadline;
+    h.searchAborted = false;
+    h.nodes = 0;
+    // Each thread takes the next root move nobody has taken; one that proves a move above
+    // med stops the other.
+    std::atomic<int> claim{0};
+    std::atomic<bool> stop{false};
+    h.stopFlag = &stop;
+    int helperResult = 0;
+    bool helperDone = false;
+    std::thread second;
+    try {
+        second = std::thread([&] {
+            helperResult = h.rootProbe(p, med, &claim);
+            helperDone = !h.searchAborted;
+            if (helperDone && helperResult > med) {
+                stop.store(true, std::memory_order_relaxed);
+            }
+        });
+    } catch (const std::system_error&) {
+        // no second thread to be had: this one searches alone
+        return rootProbe(p, med);
+    }
+    stopFlag = &stop;
+    int result = rootProbe(p, med, &claim);
+    bool done = !searchAborted;
+    if (done && result > med) {
+        stop.store(true, std::memory_order_relaxed);
+    }
+    second.join();
+    stopFlag = nullptr;
+    nodes += h.nodes;
+#ifdef DEBUGSMP
+    std::fprintf(stderr, "probe med %d: main %d done %d, helper %d done %d nodes %llu\n", med, result, done, helperResult, helperDone, (unsigned long long)h.nodes);
+#endif
+    // what either proved of a move holds
+    for (int col = 0; col < WIDTH; ++col) {
+        rootMoves[col].lower = std::max(rootMoves[col].lower, h.rootMoves[col].lower);
+        rootMoves[col].upper = std::min(rootMoves[col].upper, h.rootMoves[col].upper);
+    }
+    if (done && result > med) {
+        return result;
+    }
+    if (helperDone && helperResult > med) {
+        searchAborted = false;
+        proof.colIndex = h.proof.colIndex;
+        moveToFront(proof.colIndex);
+        return helperResult;
+    }
+    if (!done || !helperDone) {
+        searchAborted = true;
+        return 0;
+    }
+    // every move was refuted, by one thread or the other
+    int best = MIN_SCORE - 1;
+    for (int i = 0; i < rootCount; ++i) {
+        best = std::max(best, rootMoves[rootOrder[i]].upper);
+    }
+    return best;
+}
+
+int Solver::bestProvenIndex() const {
     int best = -1;
     for (int i = 0; i < rootCount; ++i) {
         const MoveBounds& m = rootMoves[rootOrder[i]];
@@ -454,7 +603,7 @@ Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
     // A search cut short answers the move of the best value proven so far: once the probes
     // have settled win, draw or loss, that move is of the best of the three.
     auto cutShort = [&] {
-        c.column = solver.bestProvenColumn() + 1;
+        c.column = solver.bestProvenIndex() + 1;
         c.exact = false;
         return c;
     };

@@ -7,6 +7,7 @@
 #include "veleng/position.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -25,32 +26,53 @@ constexpr bool isPrime(std::uint64_t n) {
     return n >= 2;
 }
 
-constexpr std::uint64_t nextPrime(std::uint64_t n) {
-    return isPrime(n) ? n : nextPrime(n + 1);
+constexpr std::uint64_t previousPrime(std::uint64_t n) {
+    while (!isPrime(n)) {
+        --n;
+    }
+    return n;
 }
 
-// Buckets of two entries: the first keeps the entry whose search cost the most work, the
-// second takes whatever comes, so that cheap entries near the leaves cannot push out the
-// expensive ones near the root. An entry's value holds a bound on the score of one position
-// (low byte), when one move proved a lower bound that move's column + 1 in the orientation of
-// the key (next three bits), and the work class of the search that stored it (top five bits:
-// the bit width of its node count). Only the low 32 bits of the key are stored: the bucket is
-// the key modulo a prime, and by the Chinese remainder theorem bucket and stored bits together
-// identify any key below 2^49 (every key is), so a hit is never a different position.
+// The lowest and highest score negamax may pass around: a loss or win with the last disc of
+// either side, beyond what a real position can score (see MIN_SCORE, MAX_SCORE).
+constexpr int LOWEST_BOUND = -CELLS / 2;
+constexpr int HIGHEST_BOUND = CELLS / 2;
+
+// What is known of one position's score: it lies within [lower, upper], and col (0-based, -1
+// if none) is a move that proved `lower`.
+struct Bound {
+    int lower = LOWEST_BOUND;
+    int upper = HIGHEST_BOUND;
+    int col = -1;
+};
+
+// Buckets of two entries of one 64-bit word each. The first slot keeps the entry whose search
+// cost the most work, the second takes whatever comes, so that cheap entries near the leaves
+// cannot push out the expensive ones near the root. An entry is one word so that threads
+// sharing the table can never read half of one entry and half of another:
+//   bits  0-31  the low 32 bits of the key
+//   bits 32-37  lower bound + 32
+//   bits 38-43  upper bound + 32
+//   bits 44-46  column + 1 of the move that proved the lower bound (0: none), in the orientation
+//               of the key
+//   bits 47-51  work class of the searches that stored it: the bit width of their node count
+// The bucket is the key modulo a prime, and by the Chinese remainder theorem bucket and stored
+// bits together identify any key below 2^49 (every key is), so a hit is never a different
+// position. No key has its low 32 bits all zero (the bit above column 1's top disc is among
+// them), so a zeroed slot never matches.
 class TranspositionTable {
 public:
-    static constexpr std::uint64_t BUCKETS = nextPrime(std::uint64_t{1} << 23);
+    // The largest prime number of buckets within 128 MiB.
+    static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{128} << 20) / 16);
     // The size taken when the full one cannot be had.
-    static constexpr std::uint64_t SMALL_BUCKETS = nextPrime(std::uint64_t{1} << 20);
+    static constexpr std::uint64_t SMALL_BUCKETS = previousPrime((std::uint64_t{16} << 20) / 16);
     static_assert(SMALL_BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
                   "bucket and partial key must identify every key");
-    static constexpr int WORK_SHIFT = 11;
-    static constexpr std::uint16_t MOVE_AND_BOUND = (1u << WORK_SHIFT) - 1;
 
     struct Bucket {
-        std::uint32_t keys[2];
-        std::uint16_t values[2];
+        std::uint64_t slots[2];
     };
+    static_assert(sizeof(Bucket) == 16);
     static constexpr std::uint64_t BYTES = BUCKETS * sizeof(Bucket);
     static constexpr std::uint64_t SMALL_BYTES = SMALL_BUCKETS * sizeof(Bucket);
 
@@ -67,17 +89,12 @@ public:
     // The bytes held: BYTES, SMALL_BYTES or 0.
     std::uint64_t bytes() const { return bucketCount * sizeof(Bucket); }
 
-    // The entry's bound and move (no work class); 0 if nothing is stored for this key.
-    std::uint16_t get(Bits key) const {
-        if (!buckets) {
-            return 0;
+    // What is stored for `key`, in the orientation of the key; the trivial bound if nothing.
+    Bound get(Bits key) const {
+        if (std::uint64_t e = find(key)) {
+            return decode(e);
         }
-        const Bucket& b = buckets[index(key)];
-        auto k = static_cast<std::uint32_t>(key);
-        if (b.keys[0] == k) {
-            return b.values[0] & MOVE_AND_BOUND;
-        }
-        return b.keys[1] == k ? b.values[1] & MOVE_AND_BOUND : 0;
+        return {};
     }
     // Starts loading the bucket of `key`, so that a get() or put() soon after finds it in
     // the cache.
@@ -86,33 +103,8 @@ public:
             __builtin_prefetch(&buckets[index(key)]);
         }
     }
-    // `value` holds bound and move only; `work` is the number of nodes its search took.
-    void put(Bits key, std::uint16_t value, std::uint64_t work) {
-        if (!buckets) {
-            return;
-        }
-        Bucket& b = buckets[index(key)];
-        auto k = static_cast<std::uint32_t>(key);
-        auto v = static_cast<std::uint16_t>(value | (workClass(work) << WORK_SHIFT));
-        if (b.keys[0] == k) {
-            // a position keeps the largest work class it was ever stored with
-            b.values[0] = static_cast<std::uint16_t>(
-                std::max(v & ~MOVE_AND_BOUND, b.values[0] & ~MOVE_AND_BOUND) | value);
-        } else if ((b.values[0] >> WORK_SHIFT) <= (v >> WORK_SHIFT)) {
-            // the displaced entry takes the second slot, where an older entry of k may be
-            b.keys[1] = b.keys[0];
-            b.values[1] = b.values[0];
-            b.keys[0] = k;
-            b.values[0] = v;
-        } else {
-            b.keys[1] = k;
-            b.values[1] = v;
-        }
-    }
-    static constexpr unsigned workClass(std::uint64_t work) {
-        unsigned w = static_cast<unsigned>(std::bit_width(work));
-        return w < 31 ? w : 31;
-    }
+    // Adds what a search of `work` nodes proved of `key` to what the table knows of it.
+    void put(Bits key, Bound bound, std::uint64_t work);
 
     TranspositionTable(const TranspositionTable&) = delete;
     TranspositionTable& operator=(const TranspositionTable&) = delete;
@@ -121,6 +113,53 @@ public:
     ~TranspositionTable();
 
 private:
+    static constexpr int LOWER_SHIFT = 32;
+    static constexpr int UPPER_SHIFT = 38;
+    static constexpr int MOVE_SHIFT = 44;
+    static constexpr int WORK_SHIFT = 47;
+    static constexpr int SCORE_OFFSET = 32;
+    static_assert(HIGHEST_BOUND + SCORE_OFFSET < 64 && LOWEST_BOUND + SCORE_OFFSET >= 0,
+                  "a bound must fit six bits");
+
+    static std::uint64_t encode(std::uint32_t key32, Bound b, unsigned work) {
+        return key32 | std::uint64_t(b.lower + SCORE_OFFSET) << LOWER_SHIFT |
+               std::uint64_t(b.upper + SCORE_OFFSET) << UPPER_SHIFT |
+               std::uint64_t(b.col + 1) << MOVE_SHIFT | std::uint64_t(work) << WORK_SHIFT;
+    }
+    static Bound decode(std::uint64_t e) {
+        return {static_cast<int>((e >> LOWER_SHIFT) & 63) - SCORE_OFFSET,
+                static_cast<int>((e >> UPPER_SHIFT) & 63) - SCORE_OFFSET,
+                static_cast<int>((e >> MOVE_SHIFT) & 7) - 1};
+    }
+    static unsigned workOf(std::uint64_t e) { return static_cast<unsigned>(e >> WORK_SHIFT); }
+    static constexpr unsigned workClass(std::uint64_t work) {
+        unsigned w = static_cast<unsigned>(std::bit_width(work));
+        return w < 31 ? w : 31;
+    }
+
+    // Relaxed atomic loads and stores of whole words: another thread's entry may replace one
+    // at any time, but never half of it.
+    static std::uint64_t load(const std::uint64_t& slot) {
+        return __atomic_load_n(&slot, __ATOMIC_RELAXED);
+    }
+    static void store(std::uint64_t& slot, std::uint64_t e) {
+        __atomic_store_n(&slot, e, __ATOMIC_RELAXED);
+    }
+    // The entry of `key`; 0 if none.
+    std::uint64_t find(Bits key) const {
+        if (!buckets) {
+            return 0;
+        }
+        const Bucket& b = buckets[index(key)];
+        auto k = static_cast<std::uint32_t>(key);
+        for (const std::uint64_t& slot : b.slots) {
+            if (std::uint64_t e = load(slot); static_cast<std::uint32_t>(e) == k) {
+                return e;
+            }
+        }
+        return 0;
+    }
+
     // Both sizes are constants, so that each remainder compiles to a multiplication.
     std::uint64_t index(Bits key) const {
         return bucketCount == BUCKETS ? key % BUCKETS : key % SMALL_BUCKETS;
@@ -139,7 +178,9 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-class Solver {
+// Aligned to cache lines: the fields read at every node must not share a line with what the
+// other thread of a shared probe writes at every node.
+class alignas(64) Solver {
 public:
     // Exact score of a position that is neither won nor full. Returns 0 with aborted()
     // set when the deadline passed first.
@@ -150,13 +191,13 @@ public:
     int solve(const Position& p);
 
     // What the last solve() proved at its root, also when it was cut short: the score lies
-    // within [lower, upper], and column (0-based, -1 if none) is a move that scores at least
+    // within [lower, upper], and colIndex (0-based, -1 if none) is a move that scores at least
     // lower. Without a column, lower is no more than the trivial bound every move that does
     // not lose at once reaches.
     struct Proof {
         int lower = MIN_SCORE;
         int upper = MAX_SCORE;
-        int column = -1;
+        int colIndex = -1;
     };
     const Proof& proven() const { return proof; }
 
@@ -168,11 +209,11 @@ public:
     };
     const MoveBounds& rootMove(int col) const { return rootMoves[col]; }
 
-    // The column (0-based) of the best value the last solve() proved: the highest proven
+    // The column index (0-based) of the best value the last solve() proved: the highest proven
     // lower bound; among equal ones the highest upper bound (not proven worse), then the
     // order the search tried them in. Precondition: that solve() reached its probes (the
     // position had a move that does not lose at once and was not decided by its bounds).
-    int bestProvenColumn() const;
+    int bestProvenIndex() const;
 
     // Score within the window (alpha, beta): a result r with alpha < r < beta is exact,
     // r <= alpha an upper bound, r >= beta a lower bound.
@@ -195,17 +236,40 @@ public:
 
     explicit Solver(TranspositionTable::MapFunction map = TranspositionTable::mapPages)
         : table(map) {}
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
 
+    // With two threads every probe of solve() is searched by a second thread as well, on the
+    // same table, with the root moves in another order; the probe ends when either has its
+    // answer. The thread lives only as long as the probe. One thread where the system cannot
+    // give a second.
+    void setThreads(int count);
+
+    // Nodes searched, by every thread.
     std::uint64_t nodes = 0;
     TranspositionTable table;
 
 private:
+    // A second searcher of `owner`'s probes, on `owner`'s table.
+    struct Borrowed {};
+    Solver(Solver& owner, Borrowed);
+
     bool timeUp();
     // One null-window probe at the root: is the score above `med`? Returns a lower bound
-    // above med (proof.column set to its move) or an upper bound at most med; each move's
+    // above med (proof.colIndex set to its move) or an upper bound at most med; each move's
     // bounds are narrowed by what its search showed.
-    int rootProbe(const Position& p, int med);
+    int rootProbe(const Position& p, int med, std::atomic<int>* claim = nullptr);
+    // The same probe searched by this thread and the helper at once, each taking the root
+    // moves nobody has taken yet (`claim` counts them).
+    int sharedProbe(const Position& p, int med);
+    // The proving move goes first in the next probes.
+    void moveToFront(int col);
 
+    TranspositionTable* tt = &table;
+    std::unique_ptr<Solver> helper;
+    // Set by whichever thread of a shared probe finishes first; the other stops.
+    const std::atomic<bool>* stopFlag = nullptr;
     Proof proof;
     MoveBounds rootMoves[WIDTH];
     // the root's moves that do not lose at once, in the order the probes search them
