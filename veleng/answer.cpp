@@ -41,12 +41,15 @@ bool parseCallText(const char* text, Position& out) {
 }
 
 Solver& sharedSolver() {
-    // Touching the whole table once up front keeps page faults out of the timed answers.
-    static Solver solver = [] {
-        Solver s;
-        s.table.clear();
-        return s;
+    // Touching the whole table once up front keeps page faults out of the timed answers. The
+    // second thread searches only inside a call; none runs between calls.
+    static Solver solver;
+    static const bool ready = [] {
+        solver.table.clear();
+        solver.setThreads(2);
+        return true;
     }();
+    (void)ready;
     return solver;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstring>
-#include <cstdio>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -317,78 +316,62 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     return alpha;
 }
 
-int Solver::solve(const Position& p) {
-    const int played = p.moves();
-    rootCount = 0;
-    for (MoveBounds& m : rootMoves) {
-        m = MoveBounds{};
+namespace {
+
+// Where the root's null-window probes lie. In the opening every score lies near zero, and a
+// probe away from zero costs nearly a full search there: the sign goes first, then the value
+// next to the known end, then a quarter of the range. Later the probe halves the range, but
+// never lies nearer zero than half the range's end on its side: far from zero a probe asks for
+// a quick win or a quick loss, which a shallow search settles, and the costly probes near zero
+// come last, when few are left. (Measured: the empty position and those of 2 and 3 moves
+// search about a third fewer positions in the first way; the sets of 8 to 28 moves played up
+// to five times fewer in the second.)
+class ProbeOrder {
+public:
+    explicit ProbeOrder(int played) : opening(played < OPENING_MOVES) {}
+
+    // The next probe within the score range [lo, hi], lo < hi: lo <= result < hi.
+    int next(int lo, int hi) {
+        if (!opening) {
+            int med = lo + (hi - lo) / 2;
+            if (med <= 0 && lo / 2 < med) {
+                return lo / 2;
+            }
+            if (med >= 0 && hi / 2 > med) {
+                return hi / 2;
+            }
+            return med;
+        }
+        if (lo <= 0 && hi > 0) {
+            return 0;
+        }
+        if (lo < 0 && hi == 0) {
+            return -1;
+        }
+        bool first = nextToTheEnd;
+        nextToTheEnd = false;
+        if (lo >= 0) {
+            return first ? lo : lo + (hi - lo) / 4;
+        }
+        return first ? hi - 1 : hi - 1 - (hi - lo) / 4;
     }
-    if (p.canWinNext()) {
-        proof = {(CELLS + 1 - played) / 2, (CELLS + 1 - played) / 2, -1};
+
+private:
+    bool opening;
+    bool nextToTheEnd = true;
+};
+
+} // namespace
+
+int Solver::solve(const Position& p) {
+    if (settleRoot(p)) {
         return proof.lower;
     }
-    // A move that does not stop a threat, or that plays below one, loses at the opponent's
-    // next disc.
-    const int losesAtOnce = -(CELLS - played) / 2;
-    Bits next = p.nonLosingMoves();
-    for (int col = 0; col < WIDTH; ++col) {
-        if (p.canPlay(col)) {
-            rootMoves[col] = {losesAtOnce, losesAtOnce};
-        }
-    }
-    if (next == 0) {
-        proof = {losesAtOnce, losesAtOnce, -1};
-        return losesAtOnce;
-    }
-    // Bounds of every safe move (see staticBound); with 40 discs played a safe move ends the
-    // game drawn.
-    const bool drawn = played >= CELLS - 2;
-    const Bound known = drawn ? Bound{0, 0} : staticBound(p);
-    const int lowest = known.lower;
-    const int highest = known.upper;
-
-    const Bits key = p.symmetricKey();
-    MoveList order = orderMoves(p, next, oriented(tt->get(key).col, key != p.key()));
-    rootCount = order.count();
-    for (int i = 0; i < rootCount; ++i) {
-        rootOrder[i] = std::countr_zero(order[i]) / GROUP;
-        rootMoves[rootOrder[i]] = {lowest, highest};
-    }
-
-    int lo = lowest;
-    int hi = highest;
-    proof = {lo, hi, -1};
-    if (lo == hi) {
-        proof.colIndex = rootOrder[0];
-    }
-    // In the opening every score lies near zero, and a probe away from zero costs nearly a
-    // full search there: the sign goes first, then the value next to the known end, then a
-    // quarter of the range. Later the probe halves the range, but never lies nearer zero than
-    // half the range's end on its side: far from zero a probe asks for a quick win or a quick
-    // loss, which a shallow search settles, and the costly probes near zero come last, when
-    // few are left. (Measured: the empty position and those of 2 and 3 moves search about a
-    // third fewer positions in the first way; the sets of 8 to 28 moves played up to five
-    // times fewer in the second.)
-    const bool opening = played < OPENING_MOVES;
-    bool nextToTheEnd = true;
+    int lo = proof.lower;
+    int hi = proof.upper;
+    ProbeOrder probes(p.moves());
     while (lo < hi) {
-        int med;
-        if (opening && lo <= 0 && hi > 0) {
-            med = 0;
-        } else if (opening && lo < 0 && hi == 0) {
-            med = -1;
-        } else if (opening) {
-            med = lo >= 0 ? (nextToTheEnd ? lo : lo + (hi - lo) / 4)
-                          : (nextToTheEnd ? hi - 1 : hi - 1 - (hi - lo) / 4);
-            nextToTheEnd = false;
-        } else {
-            med = lo + (hi - lo) / 2;
-            if (med <= 0 && lo / 2 < med) {
-                med = lo / 2;
-            } else if (med >= 0 && hi / 2 > med) {
-                med = hi / 2;
-            }
-        }
+        int med = probes.next(lo, hi);
         int r = helper && rootCount > 1 ? sharedProbe(p, med) : rootProbe(p, med);
         if (searchAborted) {
             return 0;
@@ -402,6 +385,43 @@ int Solver::solve(const Position& p) {
         }
     }
     return lo;
+}
+
+bool Solver::settleRoot(const Position& p) {
+    const int played = p.moves();
+    rootCount = 0;
+    for (MoveBounds& m : rootMoves) {
+        m = MoveBounds{};
+    }
+    if (p.canWinNext()) {
+        proof = {(CELLS + 1 - played) / 2, (CELLS + 1 - played) / 2, -1};
+        return true;
+    }
+    // A move that does not stop a threat, or that plays below one, loses at the opponent's
+    // next disc.
+    const int losesAtOnce = -(CELLS - played) / 2;
+    for (int col = 0; col < WIDTH; ++col) {
+        if (p.canPlay(col)) {
+            rootMoves[col] = {losesAtOnce, losesAtOnce};
+        }
+    }
+    Bits next = p.nonLosingMoves();
+    if (next == 0) {
+        proof = {losesAtOnce, losesAtOnce, -1};
+        return true;
+    }
+    // Bounds of every safe move (see staticBound); with 40 discs played a safe move ends the
+    // game drawn.
+    const Bound known = played >= CELLS - 2 ? Bound{0, 0} : staticBound(p);
+    const Bits key = p.symmetricKey();
+    MoveList order = orderMoves(p, next, oriented(tt->get(key).col, key != p.key()));
+    rootCount = order.count();
+    for (int i = 0; i < rootCount; ++i) {
+        rootOrder[i] = std::countr_zero(order[i]) / GROUP;
+        rootMoves[rootOrder[i]] = {known.lower, known.upper};
+    }
+    proof = {known.lower, known.upper, known.lower == known.upper ? rootOrder[0] : -1};
+    return false;
 }
 
 int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
@@ -499,9 +519,6 @@ int Solver::sharedProbe(const Position& p, int med) {
     second.join();
     stopFlag = nullptr;
     nodes += h.nodes;
-#ifdef DEBUGSMP
-    std::fprintf(stderr, "probe med %d: main %d done %d, helper %d done %d nodes %llu\n", med, result, done, helperResult, helperDone, (unsigned long long)h.nodes);
-#endif
     // what either proved of a move holds
     for (int col = 0; col < WIDTH; ++col) {
         rootMoves[col].lower = std::max(rootMoves[col].lower, h.rootMoves[col].lower);
@@ -564,8 +581,10 @@ unsigned neededColumns(unsigned best, Scan scan) {
 
 } // namespace
 
-Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
-    Choice c;
+namespace {
+
+// The choice when a move wins at once or every move loses at once; false if neither holds.
+bool immediateChoice(const Position& p, Scan scan, Choice& c) {
     for (int col : CENTRE_ORDER) {
         if (p.canPlay(col) && p.isWinningMove(col)) {
             if (c.column == 0) {
@@ -575,14 +594,8 @@ Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
             c.bestColumns |= 1u << col;
         }
     }
-    if (c.column != 0) {
-        c.bestColumns = neededColumns(c.bestColumns, scan);
-        return c;
-    }
-
-    Bits next = p.nonLosingMoves();
-    if (next == 0) {
-        // Every move loses at the opponent's next disc: all are equal.
+    if (c.column == 0 && p.nonLosingMoves() == 0) {
+        // every move loses at the opponent's next disc: all are equal
         c.score = -(CELLS - p.moves()) / 2;
         for (int col : CENTRE_ORDER) {
             if (p.canPlay(col)) {
@@ -590,57 +603,39 @@ Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
                 c.bestColumns |= 1u << col;
             }
         }
-        c.bestColumns = neededColumns(c.bestColumns, scan);
-        return c;
     }
+    c.bestColumns = neededColumns(c.bestColumns, scan);
+    return c.column != 0;
+}
 
-    if ((next & (next - 1)) == 0 && scan == Scan::FIRST) {
-        // One safe move: every other one loses at once.
-        c.column = std::countr_zero(next) / GROUP + 1;
-        return c;
+// Does the move of column index `col` reach the score `best`? It does when the opponent's
+// score after it is at most -best; what the probes proved of the move often says so without
+// a search.
+bool reachesBest(Solver& solver, const Position& p, int col, int best) {
+    const Solver::MoveBounds& known = solver.rootMove(col);
+    if (known.lower >= best || known.upper < best) {
+        return known.lower >= best;
     }
+    Position child = p;
+    child.play(col);
+    return !solver.scoreAtLeast(child, -best + 1);
+}
 
-    // A search cut short answers the move of the best value proven so far: once the probes
-    // have settled win, draw or loss, that move is of the best of the three.
-    auto cutShort = [&] {
-        c.column = solver.bestProvenIndex() + 1;
-        c.exact = false;
-        return c;
-    };
-    int best = solver.solve(p);
-    if (solver.aborted()) {
-        return cutShort();
-    }
-    c.score = best;
-    int chosen = 0;
-    // the column after which the scan has what it needs (-1: not known yet)
+// Fills in the columns of the best score `best` that the scan asks for, in the centre order;
+// stops early when the deadline passes (a search cut short proves nothing of its move).
+void collectBest(Solver& solver, const Position& p, int best, Scan scan, Choice& c) {
+    const Bits next = p.nonLosingMoves();
+    // the column index after which the scan has what it needs (-1: not known yet)
     int lastNeeded = -1;
     for (int col : CENTRE_ORDER) {
-        Bits move = next & columnBits(col);
-        if (!move) {
-            if (col == lastNeeded) {
-                break;
-            }
-            continue;
-        }
-        // a move reaches the best score when the opponent's score after it is at most -best;
-        // what the probes proved of the move often says so without a search
-        const Solver::MoveBounds& known = solver.rootMove(col);
-        bool reaches;
-        if (known.lower >= best || known.upper < best) {
-            reaches = known.lower >= best;
-        } else {
-            Position child = p;
-            child.playBit(move);
-            reaches = !solver.scoreAtLeast(child, -best + 1);
-            if (solver.aborted()) {
-                break;
-            }
+        bool reaches = (next & columnBits(col)) && reachesBest(solver, p, col, best);
+        if (solver.aborted()) {
+            return;
         }
         if (reaches) {
             c.bestColumns |= 1u << col;
-            if (chosen == 0) {
-                chosen = col + 1;
+            if (c.column == 0) {
+                c.column = col + 1;
                 // the mirror image's order differs only in taking the right column of a
                 // pair first: the right partner of a first column on the left is needed too
                 if (scan == Scan::FIRST) {
@@ -651,15 +646,36 @@ Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
             }
         }
         if (col == lastNeeded) {
-            break;
+            return;
         }
     }
-    if (chosen == 0) {
-        // Only the deadline can leave the best score unmatched.
-        assert(solver.aborted() && "a position's score must be reached by one of its moves");
-        return cutShort();
+}
+
+} // namespace
+
+Choice chooseMove(Solver& solver, const Position& p, Scan scan) {
+    Choice c;
+    if (immediateChoice(p, scan, c)) {
+        return c;
     }
-    c.column = chosen;
+    Bits next = p.nonLosingMoves();
+    if ((next & (next - 1)) == 0 && scan == Scan::FIRST) {
+        // One safe move: every other one loses at once.
+        c.column = std::countr_zero(next) / GROUP + 1;
+        return c;
+    }
+    int best = solver.solve(p);
+    if (!solver.aborted()) {
+        c.score = best;
+        collectBest(solver, p, best, scan, c);
+    }
+    if (c.column == 0) {
+        // Only the deadline leaves the best score unmatched. A search cut short answers the
+        // move of the best value proven so far: once the probes have settled win, draw or
+        // loss, that move is of the best of the three.
+        assert(solver.aborted() && "a position's score must be reached by one of its moves");
+        c.column = solver.bestProvenIndex() + 1;
+    }
     c.exact = !solver.aborted();
     return c;
 }

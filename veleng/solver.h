@@ -256,6 +256,10 @@ private:
     Solver(Solver& owner, Borrowed);
 
     bool timeUp();
+    // Sets up the root's moves and their bounds for the probes. True when the position is
+    // settled without a probe (a win at once, or every move loses at once); the score is then
+    // proof.lower.
+    bool settleRoot(const Position& p);
     // One null-window probe at the root: is the score above `med`? Returns a lower bound
     // above med (proof.colIndex set to its move) or an upper bound at most med; each move's
     // bounds are narrowed by what its search showed.

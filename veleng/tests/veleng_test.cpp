@@ -290,9 +290,12 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
             // what the root proved: the exact score, and a column that reaches it
             EXPECT_EQ(s.proven().lower, score) << moves;
             EXPECT_EQ(s.proven().upper, score) << moves;
-            if (s.proven().column >= 0) {
-                EXPECT_TRUE(bestCols & (1u << s.proven().column)) << moves;
+            if (s.proven().colIndex >= 0) {
+                EXPECT_TRUE(bestCols & (1u << s.proven().colIndex)) << moves;
             }
+            // the same on one thread
+            static Solver single;
+            EXPECT_EQ(single.solve(p), score) << moves;
             Choice full = chooseMove(s, p, Scan::ALL);
             EXPECT_EQ(full.score, best) << moves;
             EXPECT_EQ(full.bestColumns, bestCols) << moves;
@@ -369,8 +372,8 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
             EXPECT_LE(proof.lower, value) << moves;
             EXPECT_GE(proof.upper, value) << moves;
             ASSERT_TRUE(c.column >= 1 && c.column <= WIDTH && p.canPlay(c.column - 1)) << moves;
-            if (proof.column >= 0) {
-                EXPECT_GE(moveValue(exact, p, proof.column), proof.lower) << moves;
+            if (proof.colIndex >= 0) {
+                EXPECT_GE(moveValue(exact, p, proof.colIndex), proof.lower) << moves;
                 // the answer is of the best value proven, not a guess
                 EXPECT_GE(moveValue(exact, p, c.column - 1), proof.lower) << moves;
             }
@@ -381,6 +384,62 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
         }
     }
     EXPECT_GT(cut, 0) << "no search was cut short: the bounds are too generous";
+}
+
+// What the table is told of one position adds up; in a full bucket the entry of the most
+// work stays and the newest takes the other slot.
+TEST(VelengTable, KeepsBothBoundsAndTheCostliestEntry) {
+    TranspositionTable t;
+    const Bits key = replay("4435").symmetricKey();
+    EXPECT_EQ(t.get(key).lower, LOWEST_BOUND);
+    EXPECT_EQ(t.get(key).upper, HIGHEST_BOUND);
+    EXPECT_EQ(t.get(key).col, -1);
+    t.put(key, {3, HIGHEST_BOUND, 2}, 100);
+    t.put(key, {LOWEST_BOUND, 7, -1}, 10);
+    t.put(key, {1, HIGHEST_BOUND, 5}, 10); // weaker: changes nothing
+    Bound b = t.get(key);
+    EXPECT_EQ(b.lower, 3);
+    EXPECT_EQ(b.upper, 7);
+    EXPECT_EQ(b.col, 2);
+
+    // keys of one bucket: they differ by a multiple of the bucket count
+    const Bits k1 = key + TranspositionTable::BUCKETS, k2 = k1 + TranspositionTable::BUCKETS,
+               k3 = k2 + TranspositionTable::BUCKETS, k4 = k3 + TranspositionTable::BUCKETS;
+    t.put(k1, {-2, -2, 0}, std::uint64_t{1} << 20);
+    t.put(k2, {5, 5, 1}, 1);
+    t.put(k3, {6, 6, 1}, 1);
+    EXPECT_EQ(t.get(k1).lower, -2);
+    EXPECT_EQ(t.get(k2).col, -1) << "the newer cheap entry replaced the older one";
+    EXPECT_EQ(t.get(k3).lower, 6);
+    t.put(k4, {4, 4, 3}, std::uint64_t{1} << 25);
+    EXPECT_EQ(t.get(k4).upper, 4);
+    EXPECT_EQ(t.get(k1).upper, -2) << "the displaced costly entry took the other slot";
+    EXPECT_EQ(t.get(k3).col, -1);
+}
+
+// The engine's second thread lives only inside a call.
+TEST(VelengThreads, NoneIsLeftRunningBetweenCalls) {
+    auto threads = [] {
+        int n = 0;
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        char line[256];
+        while (f && std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Threads:", 8) == 0) {
+                n = std::atoi(line + 8);
+            }
+        }
+        if (f) {
+            std::fclose(f);
+        }
+        return n;
+    };
+    const int before = threads();
+    for (const std::string& moves : randomPositions(3, 24, 5)) {
+        AnswerInfo info;
+        answerText(callText(moves).c_str(), &info);
+        EXPECT_FALSE(info.fromBook);
+        EXPECT_EQ(threads(), before) << moves;
+    }
 }
 
 // Without its full table, or without any, the engine still answers every position exactly,
