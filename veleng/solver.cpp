@@ -434,13 +434,9 @@ bool Solver::settleRoot(const Position& p) {
 
 int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
     ++nodes;
-    // a move already proven above med settles the probe without a search
-    for (int i = 0; i < rootCount; ++i) {
-        int col = rootOrder[i];
-        if (rootMoves[col].lower > med) {
-            proof.colIndex = col;
-            return rootMoves[col].lower;
-        }
+    if (int col = provenAbove(med); col >= 0) {
+        proof.colIndex = col;
+        return rootMoves[col].lower;
     }
     int best = MIN_SCORE - 1;
     for (int k = 0; k < rootCount; ++k) {
@@ -482,35 +478,23 @@ void Solver::moveToFront(int col) {
 }
 
 int Solver::sharedProbe(const Position& p, int med) {
-    // a move already proven above med settles the probe without a search
-    for (int i = 0; i < rootCount; ++i) {
-        if (rootMoves[rootOrder[i]].lower > med) {
-            proof.colIndex = rootOrder[i];
-            return rootMoves[rootOrder[i]].lower;
-        }
+    if (int col = provenAbove(med); col >= 0) {
+        proof.colIndex = col;
+        return rootMoves[col].lower;
     }
     Solver& h = *helper;
-    h.proof = proof;
-    std::copy(std::begin(rootMoves), std::end(rootMoves), std::begin(h.rootMoves));
-    std::copy(std::begin(rootOrder), std::end(rootOrder), std::begin(h.rootOrder));
-    h.rootCount = rootCount;
-    h.deadline = deadline;
-    h.hasDeadline = hasDeadline;
-    h.searchAborted = false;
-    h.nodes = 0;
+    h.takeRootOf(*this);
     // Each thread takes the next root move nobody has taken; one that proves a move above
     // med stops the other.
     std::atomic<int> claim{0};
     std::atomic<bool> stop{false};
     h.stopFlag = &stop;
     int helperResult = 0;
-    bool helperDone = false;
     std::thread second;
     try {
         second = std::thread([&] {
             helperResult = h.rootProbe(p, med, &claim);
-            helperDone = !h.searchAborted;
-            if (helperDone && helperResult > med) {
+            if (!h.searchAborted && helperResult > med) {
                 stop.store(true, std::memory_order_relaxed);
             }
         });
@@ -520,18 +504,34 @@ int Solver::sharedProbe(const Position& p, int med) {
     }
     stopFlag = &stop;
     int result = rootProbe(p, med, &claim);
-    bool done = !searchAborted;
-    if (done && result > med) {
+    if (!searchAborted && result > med) {
         stop.store(true, std::memory_order_relaxed);
     }
     second.join();
     stopFlag = nullptr;
+    return joinProbe(h, med, result, helperResult);
+}
+
+void Solver::takeRootOf(const Solver& owner) {
+    proof = owner.proof;
+    std::copy(std::begin(owner.rootMoves), std::end(owner.rootMoves), std::begin(rootMoves));
+    std::copy(std::begin(owner.rootOrder), std::end(owner.rootOrder), std::begin(rootOrder));
+    rootCount = owner.rootCount;
+    deadline = owner.deadline;
+    hasDeadline = owner.hasDeadline;
+    searchAborted = false;
+    nodes = 0;
+}
+
+int Solver::joinProbe(const Solver& h, int med, int result, int helperResult) {
     nodes += h.nodes;
     // what either proved of a move holds
     for (int col = 0; col < WIDTH; ++col) {
         rootMoves[col].lower = std::max(rootMoves[col].lower, h.rootMoves[col].lower);
         rootMoves[col].upper = std::min(rootMoves[col].upper, h.rootMoves[col].upper);
     }
+    const bool done = !searchAborted;
+    const bool helperDone = !h.searchAborted;
     if (done && result > med) {
         return result;
     }
@@ -551,6 +551,15 @@ int Solver::sharedProbe(const Position& p, int med) {
         best = std::max(best, rootMoves[rootOrder[i]].upper);
     }
     return best;
+}
+
+int Solver::provenAbove(int med) const {
+    for (int i = 0; i < rootCount; ++i) {
+        if (rootMoves[rootOrder[i]].lower > med) {
+            return rootOrder[i];
+        }
+    }
+    return -1;
 }
 
 int Solver::bestProvenIndex() const {

@@ -269,6 +269,13 @@ private:
     int sharedProbe(const Position& p, int med);
     // The proving move goes first in the next probes.
     void moveToFront(int col);
+    // A root move (column index) already proven above med, which settles a probe without a
+    // search; -1 if none.
+    int provenAbove(int med) const;
+    // The root of `owner`'s probe, for the helper thread.
+    void takeRootOf(const Solver& owner);
+    // The probe's answer from what both threads found (`result` this thread's).
+    int joinProbe(const Solver& h, int med, int result, int helperResult);
 
     TranspositionTable* tt = &table;
     std::unique_ptr<Solver> helper;
