@@ -187,27 +187,27 @@ int oriented(int col, bool mirrored) {
 // Cells of the even rows (2, 4 and 6 counted from 1).
 constexpr Bits EVEN_ROWS = BOTTOM_MASK * 0b101010;
 
-// Bounds a position has before any search. Precondition: neither side can win with its next
-// disc (the side to move cannot; the opponent's threats are blocked by the moves left to it),
-// so the mover wins with its next disc but one at the soonest and loses no sooner than with
-// the opponent's next but one.
-Bound staticBound(const Position& p) {
+// Bounds a position has before any search; only those that could narrow the window
+// (alpha, beta) are worked out (the default window asks for all of them). Precondition:
+// neither side can win with its next disc (the side to move cannot; the opponent's threats
+// are blocked by the moves left to it), so the mover wins with its next disc but one at the
+// soonest and loses no sooner than with the opponent's next but one.
+Bound staticBound(const Position& p, int alpha = LOWEST_BOUND, int beta = HIGHEST_BOUND) {
     Bound b{-(CELLS - 2 - p.moves()) / 2, (CELLS - 1 - p.moves()) / 2};
     const Bits empty = BOARD_MASK & ~p.discs();
     const Bits own = p.ownDiscs();
-#ifndef NOSTATIC
     // A side that cannot complete a line in the cells left cannot win.
-    if (!hasFour((own ^ p.discs()) | empty)) {
+    if (alpha < 0 && !hasFour((own ^ p.discs()) | empty)) {
         b.lower = std::max(b.lower, 0);
     }
-    if (!hasFour(own | empty)) {
-        b.upper = std::min(b.upper, 0);
-    } else if ((p.possible() & EVEN_ROWS) == 0 && !hasFour(own | (empty & ~EVEN_ROWS))) {
-        // Every column has an even number of empty cells: the opponent may answer each move in
-        // the same column, which leaves the mover only cells of the odd rows.
-        b.upper = std::min(b.upper, 0);
+    if (beta > 0) {
+        // When every column has an even number of empty cells, the opponent may answer each
+        // move in the same column, which leaves the mover only the cells of the odd rows.
+        Bits reach = (p.possible() & EVEN_ROWS) == 0 ? own | (empty & ~EVEN_ROWS) : own | empty;
+        if (!hasFour(reach)) {
+            b.upper = std::min(b.upper, 0);
+        }
     }
-#endif
     return b;
 }
 
@@ -278,7 +278,7 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         return 0;
     }
     int result;
-    if (narrow(alpha, beta, staticBound(p), result)) {
+    if (narrow(alpha, beta, staticBound(p, alpha, beta), result)) {
         return result;
     }
     if ((next & (next - 1)) == 0) {
