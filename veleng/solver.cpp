@@ -39,8 +39,10 @@ private:
 // probing the children's entries from here on costs more time than it saves.
 constexpr int ETC_BEFORE_MOVES = 24;
 
-// Positions with fewer moves played are solved with the sign first (see Solver::solve).
-constexpr int OPENING_MOVES = 8;
+// Positions with fewer moves played are solved with the sign first (see ProbeOrder). Measured:
+// on 40 random positions of 7 moves halving the range searches 11 % fewer positions than the
+// sign first; on the slowest positions of 6 moves, 14 % more.
+constexpr int OPENING_MOVES = 7;
 
 } // namespace
 
