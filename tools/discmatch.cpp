@@ -14,7 +14,7 @@
 // An answer that names no column with room loses the game for the engine that gave it.
 // Progress goes to stderr; the summary to stdout.
 #include "engine/engine.h"
-#include "veleng/position.h"
+#include "veleng/moves.h"
 
 #include <dlfcn.h>
 
@@ -31,6 +31,7 @@
 
 using veleng::CELLS;
 using veleng::Position;
+using veleng::positionFromMoves;
 using veleng::WIDTH;
 
 namespace {
@@ -122,24 +123,9 @@ bool openEngine(const std::string& what, Engine& e) {
     return true;
 }
 
-bool replay(const std::string& moves, Position& p) {
-    p = Position{};
-    for (char ch : moves) {
-        int col = ch - '1';
-        if (col < 0 || col >= WIDTH || !p.canPlay(col) || p.moves() == CELLS) {
-            return false;
-        }
-        p.play(col);
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    return p.moves() < CELLS;
-}
-
 void allOpenings(const std::string& prefix, int depth, std::vector<std::string>& out) {
     Position p;
-    if (!replay(prefix, p)) {
+    if (!positionFromMoves(prefix, p)) {
         return;
     }
     if (static_cast<int>(prefix.size()) == depth) {
@@ -154,7 +140,7 @@ void allOpenings(const std::string& prefix, int depth, std::vector<std::string>&
 // Result from white's view: 1 white won, 0 draw, -1 black won.
 int playGame(const std::string& opening, Engine& white, Engine& black, std::mt19937& rng) {
     Position p;
-    replay(opening, p);
+    positionFromMoves(opening, p);
     std::string moves = opening;
     while (p.moves() < CELLS) {
         bool whiteToMove = (p.moves() & 1) == 0;
@@ -244,7 +230,7 @@ int main(int argc, char** argv) {
         Position p;
         while (std::getline(in, line)) {
             line.erase(line.find_last_not_of(" \r\t") + 1);
-            if (replay(line, p)) {
+            if (positionFromMoves(line, p)) {
                 openings.push_back(line);
             } else if (!line.empty()) {
                 std::fprintf(stderr, "discmatch: skipping opening \"%s\"\n", line.c_str());

@@ -16,6 +16,7 @@
 // that are won, full or no legal move string get "invalid" and the exit code 1. A progress bar
 // on the standard error shows the columns solved and an estimate of the time left.
 #include "veleng/book.h"
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <chrono>
@@ -27,21 +28,6 @@
 using namespace veleng;
 
 namespace {
-
-bool replay(const std::string& moves, Position& p) {
-    p = Position{};
-    for (char ch : moves) {
-        int col = ch - '1';
-        if (col < 0 || col >= WIDTH || !p.canPlay(col)) {
-            return false;
-        }
-        p.play(col);
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    return p.moves() < CELLS;
-}
 
 // A score from the mover's view, as W<k>, D or L<k> (see the header).
 std::string describe(int score) {
@@ -102,7 +88,7 @@ int main(int argc, char** argv) {
     std::size_t columns = 0;
     for (const std::string& m : lines) {
         Position p;
-        if (replay(m, p)) {
+        if (positionFromMoves(m, p)) {
             for (int c = 0; c < WIDTH; ++c) {
                 columns += p.canPlay(c) ? 1 : 0;
             }
@@ -115,7 +101,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const std::string& moves : lines) {
         Position p;
-        if (!replay(moves, p)) {
+        if (!positionFromMoves(moves, p)) {
             std::printf("%s  invalid\n", moves.c_str());
             std::fflush(stdout);
             status = 1;

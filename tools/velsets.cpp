@@ -10,6 +10,7 @@
 //
 // Set file: one line per position, "<moves> <score>", the score from the view of the side
 // to move (0 draw, 22 - k for a win with its k-th disc, k - 22 for a loss to the k-th).
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <chrono>
@@ -23,21 +24,6 @@
 using namespace veleng;
 
 namespace {
-
-bool replay(const std::string& moves, Position& p) {
-    p = Position{};
-    for (char ch : moves) {
-        int col = ch - '1';
-        if (col < 0 || col >= WIDTH || !p.canPlay(col) || p.moves() == CELLS) {
-            return false;
-        }
-        p.play(col);
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    return p.moves() < CELLS;
-}
 
 // Moves left to the end of the game under perfect play, from the exact score: a side that
 // wins with its k-th disc ends the game on move 2k - 1 (white) or 2k (black).
@@ -56,7 +42,7 @@ int solveLines() {
     std::string line;
     while (std::getline(std::cin, line)) {
         Position p;
-        if (!replay(line, p)) {
+        if (!positionFromMoves(line, p)) {
             std::printf("%s invalid\n", line.c_str());
             continue;
         }

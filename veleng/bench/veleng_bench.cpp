@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "veleng/answer.h"
 #include "veleng/book.h"
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <benchmark/benchmark.h>
@@ -146,8 +147,9 @@ void SolveNoBook(benchmark::State& state, const std::string& moves) {
     const char* limit = std::getenv("VELENG_EMPTY_LIMIT_S");
     int seconds = limit ? std::atoi(limit) : 600;
     Position p;
-    for (char ch : moves) {
-        p.play(ch - '1');
+    if (!positionFromMoves(moves, p)) {
+        state.SkipWithError(("no open position: " + moves).c_str());
+        return;
     }
     for (auto _ : state) {
         auto solver = std::make_unique<Solver>();
@@ -169,11 +171,16 @@ void SolveNoBook(benchmark::State& state, const std::string& moves) {
 
 void SolveSet(benchmark::State& state, const std::string& file) {
     std::ifstream in(std::string(VELENG_SET_DIR) + "/" + file);
-    std::vector<std::pair<std::string, int>> set;
+    std::vector<std::pair<Position, int>> set;
     std::string moves;
     int score;
     while (in >> moves >> score) {
-        set.emplace_back(moves, score);
+        Position p;
+        if (!positionFromMoves(moves, p)) {
+            state.SkipWithError((file + " holds no open position " + moves).c_str());
+            return;
+        }
+        set.emplace_back(p, score);
     }
     if (set.empty()) {
         state.SkipWithError(("no set file " + file).c_str());
@@ -185,11 +192,7 @@ void SolveSet(benchmark::State& state, const std::string& file) {
     int wrong = 0;
     for (auto _ : state) {
         solver->nodes = 0;
-        for (auto& [m, expected] : set) {
-            Position p;
-            for (char ch : m) {
-                p.play(ch - '1');
-            }
+        for (const auto& [p, expected] : set) {
             auto t0 = Clock::now();
             double c0 = cpuMicros();
             int got = solver->solve(p);

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "veleng/answer.h"
 #include "veleng/book.h"
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <dlfcn.h>
@@ -38,11 +39,10 @@ std::string callText(const std::string& moves) {
     return t;
 }
 
+// Precondition of every caller: the game is open after `moves`.
 Position replay(const std::string& moves) {
     Position p;
-    for (char ch : moves) {
-        p.play(ch - '1');
-    }
+    EXPECT_TRUE(positionFromMoves(moves, p)) << moves << " is no open position";
     return p;
 }
 
@@ -215,6 +215,30 @@ TEST(VelengText, AcceptsTheBoundaryCases) {
     ASSERT_FALSE(q.lastMoverHasFour()) << "the fixture must be a drawn full board";
     EXPECT_EQ(answerText(callText(full).c_str()), -1) << "a full board has no answer";
     EXPECT_EQ(answerText(callText(full.substr(0, 41)).c_str()), 4);
+}
+
+TEST(VelengMoves, OnlyOpenGamesGiveAPosition) {
+    const std::string full = "547125662261271266215743771576315353334444";
+    struct CASE {
+        std::string moves;
+        int played; // -1: refused
+    } cases[] = {
+        {"", 0},
+        {"1111110", -1},          // 0 is no column
+        {"4a", -1},               // nor is a letter
+        {"1111111", -1},          // a seventh disc in column 1
+        {"1212121", -1},          // the move that makes four
+        {"12121213", -1},         // a move after four
+        {"121212", 6},            // three in a line is still open
+        {full.substr(0, 41), 41}, // one move left
+        {full, -1},               // the board is full
+    };
+    for (const CASE& c : cases) {
+        Position p = replay("4");
+        bool made = positionFromMoves(c.moves, p);
+        EXPECT_EQ(made, c.played >= 0) << c.moves;
+        EXPECT_EQ(p.moves(), made ? c.played : 1) << c.moves << ": a refusal leaves the position";
+    }
 }
 
 // A text placed so that its zero byte is the last readable byte: reading one byte further
