@@ -7,14 +7,15 @@
 // A position is its move string: the columns 1 to 7 played so far, white's move first. For
 // each it prints one line:
 //
-//   <moves>  1:L16 2:D 3:W12 4:W11 5:D 6:L20 7:full  best 4 (book)
+//   <moves>  1:L16  2:D  3:W12  4:W11  5:D  6:L20  7:full  best 4 (book)
 //
 // W<k>: the side to move wins with its k-th disc; L<k>: it loses to the opponent's k-th disc;
 // D: a draw under perfect play; full: the column cannot be played. The best column is the
 // first of the best value in the order 4, 3, 5, 2, 6, 1, 7, as the perfect-play engine
-// answers; "(book)" marks a position the engine's opening book holds, which agrees. Positions
-// that are won, full or no legal move string get "invalid" and the exit code 1. A progress bar
-// on the standard error shows the columns solved and an estimate of the time left.
+// answers; "(book)" marks a position the engine's opening book holds and answers alike, "(book
+// differs)" one it answers otherwise. Positions that are won, full or no legal move string get
+// "invalid" and the exit code 1. A progress bar on the standard error shows the columns solved
+// and an estimate of the time left.
 #include "veleng/book.h"
 #include "veleng/moves.h"
 #include "veleng/solver.h"
@@ -68,9 +69,8 @@ private:
     Clock::time_point start;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
+// Every position asked for: the arguments ("-" the empty board), else the lines of the input.
+std::vector<std::string> readPositions(int argc, char** argv) {
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -85,56 +85,78 @@ int main(int argc, char** argv) {
             lines.push_back(line);
         }
     }
+    return lines;
+}
+
+// The columns there are to solve: the playable ones of the valid positions.
+std::size_t countColumns(const std::vector<std::string>& lines) {
     std::size_t columns = 0;
-    for (const std::string& m : lines) {
+    for (const std::string& moves : lines) {
         Position p;
-        if (positionFromMoves(m, p)) {
-            for (int c = 0; c < WIDTH; ++c) {
-                columns += p.canPlay(c) ? 1 : 0;
+        if (positionFromMoves(moves, p)) {
+            for (int col = 0; col < WIDTH; ++col) {
+                columns += p.canPlay(col) ? 1 : 0;
             }
         }
     }
+    return columns;
+}
 
+// Exact value of playing `col` in `p`, from the mover's view. Precondition: p.canPlay(col).
+int moveValue(Solver& solver, const Position& p, int col) {
+    if (p.isWinningMove(col)) {
+        return (CELLS + 1 - p.moves()) / 2;
+    }
+    Position q = p;
+    q.play(col);
+    return q.moves() == CELLS ? 0 : -solver.solve(q);
+}
+
+// The printed line of an open position (see the header).
+std::string solveLine(Solver& solver, const std::string& moves, const Position& p,
+                      Progress& progress) {
+    std::string out = moves.empty() ? "-" : moves;
+    unsigned bestColumns = 0;
+    int bestValue = MIN_SCORE - 1;
+    for (int col = 0; col < WIDTH; ++col) {
+        out.append("  ").append(std::to_string(col + 1)).append(":");
+        if (!p.canPlay(col)) {
+            out.append("full");
+            continue;
+        }
+        int value = moveValue(solver, p, col);
+        out.append(describe(value));
+        progress.step();
+        if (value > bestValue) {
+            bestValue = value;
+            bestColumns = 0;
+        }
+        bestColumns |= value == bestValue ? 1u << col : 0;
+    }
+    int bestCol = answerIndex(bestColumns);
+    out.append("  best ").append(std::to_string(bestCol + 1));
+    if (unsigned bookColumns = builtInBook().lookup(p)) {
+        out += answerIndex(bookColumns) == bestCol ? " (book)" : " (book differs)";
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> lines = readPositions(argc, argv);
     Solver solver;
     solver.table.clear();
-    Progress progress(columns);
+    Progress progress(countColumns(lines));
     int status = 0;
     for (const std::string& moves : lines) {
         Position p;
-        if (!positionFromMoves(moves, p)) {
+        if (positionFromMoves(moves, p)) {
+            std::printf("%s\n", solveLine(solver, moves, p, progress).c_str());
+        } else {
             std::printf("%s  invalid\n", moves.c_str());
-            std::fflush(stdout);
             status = 1;
-            continue;
         }
-        std::string out = moves.empty() ? "-" : moves;
-        int values[WIDTH] = {};
-        for (int c = 0; c < WIDTH; ++c) {
-            if (!p.canPlay(c)) {
-                out.append("  ").append(std::to_string(c + 1)).append(":full");
-                continue;
-            }
-            Position q = p;
-            q.play(c);
-            if (p.isWinningMove(c)) {
-                values[c] = (CELLS + 1 - p.moves()) / 2;
-            } else {
-                values[c] = q.moves() == CELLS ? 0 : -solver.solve(q);
-            }
-            out.append("  ").append(std::to_string(c + 1)).append(":").append(describe(values[c]));
-            progress.step();
-        }
-        int best = -1;
-        for (int c : CENTRE_ORDER) {
-            if (p.canPlay(c) && (best < 0 || values[c] > values[best])) {
-                best = c;
-            }
-        }
-        out.append("  best ").append(std::to_string(best + 1));
-        if (unsigned cols = builtInBook().lookup(p)) {
-            out += (cols & (1u << best)) ? " (book)" : " (book differs)";
-        }
-        std::printf("%s\n", out.c_str());
         std::fflush(stdout);
     }
     return status;

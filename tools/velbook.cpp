@@ -69,16 +69,6 @@ bool trivial(const Position& p) {
     return (next & (next - 1)) == 0;
 }
 
-// The column the engine answers for a set of best columns.
-int firstInOrder(unsigned cols) {
-    for (int col : CENTRE_ORDER) {
-        if (cols & (1u << col)) {
-            return col;
-        }
-    }
-    return -1;
-}
-
 std::string duration(double seconds) {
     char buf[32];
     long s = static_cast<long>(seconds);
@@ -271,8 +261,8 @@ int main(int argc, char** argv) {
             }
             std::vector<int> answers;
             if (cols) {
-                answers.push_back(firstInOrder(cols));
-                int other = WIDTH - 1 - firstInOrder(mirrorColumns(cols));
+                answers.push_back(answerIndex(cols));
+                int other = mirrorAnswerIndex(cols);
                 if (other != answers[0]) {
                     answers.push_back(other);
                 }

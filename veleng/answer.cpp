@@ -43,11 +43,7 @@ int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf,
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
             inf.fromBook = true;
-            for (int col : CENTRE_ORDER) {
-                if (cols & (1u << col)) {
-                    return col + 1;
-                }
-            }
+            return answerIndex(cols) + 1;
         }
     }
     solver.setDeadline(start + budget);

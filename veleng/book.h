@@ -65,6 +65,24 @@ constexpr unsigned mirrorColumns(unsigned cols) {
     return r;
 }
 
+// The column (0-based) the engine answers for a set of best columns (bit c - 1 for column c)
+// such as a book entry's: the first of them in CENTRE_ORDER; -1 for the empty set.
+constexpr int answerIndex(unsigned bestColumns) {
+    for (int col : CENTRE_ORDER) {
+        if (bestColumns & (1u << col)) {
+            return col;
+        }
+    }
+    return -1;
+}
+
+// The column (0-based) the engine answers in the mirror image of a position with these best
+// columns, counted in the position's own orientation; -1 for the empty set.
+constexpr int mirrorAnswerIndex(unsigned bestColumns) {
+    int mirrored = answerIndex(mirrorColumns(bestColumns));
+    return mirrored < 0 ? -1 : WIDTH - 1 - mirrored;
+}
+
 // Rebuilds the position of a key; false if the bits are no key of a position with legal
 // column heights. (The key says nothing of how the position was reached.)
 bool positionOfKey(Bits key, Position& out);

@@ -143,21 +143,10 @@ std::vector<std::string> randomPositions(int count, int left, unsigned seed) {
     return out;
 }
 
-int firstInOrder(unsigned cols) {
-    for (int col : CENTRE_ORDER) {
-        if (cols & (1u << col)) {
-            return col + 1;
-        }
-    }
-    return 0;
-}
-
 // The columns answered for a position with these best columns and for its mirror image, in
 // the position's orientation: what a book entry holds.
 unsigned answerColumns(unsigned bestCols) {
-    int own = firstInOrder(bestCols);
-    int mirrored = WIDTH + 1 - firstInOrder(mirrorColumns(bestCols));
-    return (1u << (own - 1)) | (1u << (mirrored - 1));
+    return (1u << answerIndex(bestCols)) | (1u << mirrorAnswerIndex(bestCols));
 }
 
 } // namespace
@@ -323,7 +312,7 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
             Choice both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
             EXPECT_EQ(both.score, best) << moves;
             EXPECT_EQ(both.bestColumns, answerColumns(bestCols)) << moves;
-            EXPECT_EQ(answerText(callText(moves).c_str()), firstInOrder(bestCols)) << moves;
+            EXPECT_EQ(answerText(callText(moves).c_str()), answerIndex(bestCols) + 1) << moves;
         }
     }
 }
@@ -480,6 +469,11 @@ TEST(VelengBook, MirrorImagesUseTheirOwnCentreOrder) {
     Position other = stored.key() == p.key() ? m : p;
     EXPECT_EQ(book.lookup(other), 1u << 5);
     EXPECT_EQ(mirrorColumns(cols), cols);
+    // a set that is its own mirror image is answered by the left column, and its mirror image
+    // by the right one
+    EXPECT_EQ(answerIndex(cols), 2);
+    EXPECT_EQ(mirrorAnswerIndex(cols), 4);
+    EXPECT_EQ(answerIndex(0), -1);
 }
 
 // Entries of the built-in book against live solving. Only the deepest entries solve within a
