@@ -14,9 +14,8 @@
 // An answer that names no column with room loses the game for the engine that gave it.
 // Progress goes to stderr; the summary to stdout.
 #include "engine/engine.h"
+#include "veleng/harness.h"
 #include "veleng/moves.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,48 +28,28 @@
 #include <string>
 #include <vector>
 
-using veleng::CELLS;
-using veleng::Position;
-using veleng::positionFromMoves;
-using veleng::WIDTH;
+using namespace veleng;
 
 namespace {
-
-using TextAnswer = int (*)(const char*);
-using RecordAnswer = AnswerFunction;
 
 struct Engine {
     std::string name;
     bool random = false;
     TextAnswer text = nullptr;
-    RecordAnswer record = nullptr;
+    AnswerFunction record = nullptr;
     std::vector<double> millis;
     int illegal = 0;
 
     int answer(const std::string& moves, std::mt19937& rng, const Position& p) {
         if (random) {
-            std::vector<int> cols;
-            for (int c = 0; c < WIDTH; ++c) {
-                if (p.canPlay(c)) {
-                    cols.push_back(c + 1);
-                }
-            }
-            return cols[std::uniform_int_distribution<std::size_t>(0, cols.size() - 1)(rng)];
+            return randomColumn(p, rng);
         }
         auto t0 = std::chrono::steady_clock::now();
-        int r;
-        if (text) {
-            std::string call = "c" + moves + "0";
-            r = text(call.c_str());
-        } else {
-            StringRecord rec{moves.data(), static_cast<std::uint32_t>(moves.size()),
-                             static_cast<std::int32_t>(moves.capacity())};
-            r = record(&rec);
-        }
+        int column = text ? text(callText(moves).c_str()) : answerRecord(record, moves);
         millis.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
-        return r;
+        return column;
     }
 };
 
@@ -94,21 +73,19 @@ bool openEngine(const std::string& what, Engine& e) {
     if (path.find('/') == std::string::npos) {
         path = "./" + path;
     }
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        std::fprintf(stderr, "discmatch: %s\n", dlerror());
+    std::string error;
+    void* library = loadLibrary(path, error);
+    if (!library) {
+        std::fprintf(stderr, "discmatch: %s\n", error.c_str());
         return false;
     }
     void* sym = nullptr;
     if (form == 0) {
-        if ((sym = dlvsym(h, "Answer", "ENGINE_1"))) {
-            form = 2;
-        } else {
-            form = 1;
-        }
+        sym = answerSymbol(library, "ENGINE_1");
+        form = sym ? 2 : 1;
     }
     if (!sym) {
-        sym = dlsym(h, "Answer");
+        sym = answerSymbol(library);
     }
     if (!sym) {
         std::fprintf(stderr, "discmatch: %s exports no Answer\n", path.c_str());
@@ -117,7 +94,7 @@ bool openEngine(const std::string& what, Engine& e) {
     if (form == 1) {
         e.text = reinterpret_cast<TextAnswer>(sym);
     } else {
-        e.record = reinterpret_cast<RecordAnswer>(sym);
+        e.record = reinterpret_cast<AnswerFunction>(sym);
     }
     e.name = path + (form == 1 ? " (text form)" : " (record form)");
     return true;

@@ -15,11 +15,11 @@
 #include "engine/engine.h"
 #include "veleng/answer.h"
 #include "veleng/book.h"
+#include "veleng/harness.h"
 #include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,8 +45,8 @@ std::string exeDir() {
 }
 
 AnswerFunction ownEngine() {
-    static void* h = dlopen((exeDir() + "/../libengine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    return h ? reinterpret_cast<AnswerFunction>(dlvsym(h, "Answer", "ENGINE_1")) : nullptr;
+    static const AnswerFunction answer = loadRecordAnswer(exeDir() + "/../libengine.so");
+    return answer;
 }
 
 // CPU time of this thread: on a shared machine the wall clock also counts other people's work.
@@ -54,13 +54,6 @@ double cpuMicros() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-std::string callText(const std::string& moves) {
-    std::string t(1, 'c');
-    t.append(moves);
-    t.push_back('0');
-    return t;
 }
 
 void reportMemory(benchmark::State& state) {
@@ -95,8 +88,7 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             cut += info.cutShort ? 1 : 0;
         } else if (opponent == 2 && !randomNow) {
-            StringRecord r{moves.data(), static_cast<std::uint32_t>(moves.size()), 0};
-            col = ownEngine()(&r);
+            col = answerRecord(ownEngine(), moves);
         } else {
             do {
                 col = std::uniform_int_distribution<int>(1, WIDTH)(rng);

@@ -3,10 +3,10 @@
 #include "engine/engine.h"
 #include "veleng/answer.h"
 #include "veleng/book.h"
+#include "veleng/harness.h"
 #include "veleng/moves.h"
 #include "veleng/solver.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -21,22 +21,10 @@ using namespace veleng;
 
 namespace {
 
-using TextAnswer = int (*)(const char*);
-
 // The exported Answer@VELENG_1 of the library as the game binds it.
 TextAnswer exportedAnswer() {
-    static void* handle = dlopen("./libveleng.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        return nullptr;
-    }
-    return reinterpret_cast<TextAnswer>(dlvsym(handle, "Answer", "VELENG_1"));
-}
-
-std::string callText(const std::string& moves) {
-    std::string t(1, 'c');
-    t.append(moves);
-    t.push_back('0');
-    return t;
+    static const TextAnswer answer = loadTextAnswer("./libveleng.so");
+    return answer;
 }
 
 // Precondition of every caller: the game is open after `moves`.
@@ -522,24 +510,13 @@ struct OPPONENT {
     std::mt19937* rng = nullptr;
 
     int answer(const std::string& moves, const Position& p) const {
-        if (engine) {
-            StringRecord r{moves.data(), static_cast<std::uint32_t>(moves.size()), 0};
-            return engine(&r);
-        }
-        std::vector<int> cols;
-        for (int c = 0; c < WIDTH; ++c) {
-            if (p.canPlay(c)) {
-                cols.push_back(c + 1);
-            }
-        }
-        return cols[std::uniform_int_distribution<std::size_t>(0, cols.size() - 1)(*rng)];
+        return engine ? answerRecord(engine, moves) : randomColumn(p, *rng);
     }
 };
 
 AnswerFunction ownEngine() {
-    static void* handle = dlopen("./libengine.so", RTLD_NOW | RTLD_LOCAL);
-    return handle ? reinterpret_cast<AnswerFunction>(dlvsym(handle, "Answer", "ENGINE_1"))
-                  : nullptr;
+    static const AnswerFunction answer = loadRecordAnswer("./libengine.so");
+    return answer;
 }
 
 // Plays out a game from `opening` with veleng on side `velengSide` (0 white, 1 black).

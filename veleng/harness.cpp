@@ -1,0 +1,56 @@
+#include "veleng/harness.h"
+
+#include <dlfcn.h>
+
+#include <vector>
+
+namespace veleng {
+
+std::string callText(std::string_view moves) {
+    std::string text(1, 'c');
+    text.append(moves);
+    text.push_back('0');
+    return text;
+}
+
+void* loadLibrary(const std::string& path, std::string& error) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        error = dlerror();
+    }
+    return library;
+}
+
+void* answerSymbol(void* library, const char* version) {
+    return version ? dlvsym(library, "Answer", version) : dlsym(library, "Answer");
+}
+
+TextAnswer loadTextAnswer(const std::string& path) {
+    std::string error;
+    void* library = loadLibrary(path, error);
+    return library ? reinterpret_cast<TextAnswer>(answerSymbol(library, "VELENG_1")) : nullptr;
+}
+
+AnswerFunction loadRecordAnswer(const std::string& path) {
+    std::string error;
+    void* library = loadLibrary(path, error);
+    return library ? reinterpret_cast<AnswerFunction>(answerSymbol(library, "ENGINE_1")) : nullptr;
+}
+
+int answerRecord(AnswerFunction answer, std::string_view moves) {
+    StringRecord record{moves.data(), static_cast<std::uint32_t>(moves.size()),
+                        static_cast<std::int32_t>(moves.size())};
+    return answer(&record);
+}
+
+int randomColumn(const Position& p, std::mt19937& rng) {
+    std::vector<int> columns;
+    for (int col = 0; col < WIDTH; ++col) {
+        if (p.canPlay(col)) {
+            columns.push_back(col + 1);
+        }
+    }
+    return columns[std::uniform_int_distribution<std::size_t>(0, columns.size() - 1)(rng)];
+}
+
+} // namespace veleng

@@ -1,0 +1,44 @@
+// What the engine's tests, its benchmark and the tools share to drive engines: call texts, the
+// Answer exports of libraries loaded at run time, and a random player. Not part of
+// libveleng.so.
+#pragma once
+
+#include "engine/engine.h"
+#include "veleng/position.h"
+
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace veleng {
+
+// Answer of the outside-engine slot, which takes a call text (see veleng.h).
+using TextAnswer = int (*)(const char* text);
+
+// The call text of a move string: "c", the moves, "0".
+std::string callText(std::string_view moves);
+
+// Loads the shared library at `path` for the rest of the process; a path without a slash is
+// looked for on the loader's search path. nullptr when it cannot be loaded, with the loader's
+// reason in `error`.
+void* loadLibrary(const std::string& path, std::string& error);
+
+// The export Answer of `library` in symbol version `version`, or in its default version for
+// nullptr; nullptr when there is none.
+void* answerSymbol(void* library, const char* version = nullptr);
+
+// Answer@VELENG_1 of the library at `path`, bound as the game binds it; nullptr when the
+// library or the export cannot be had.
+TextAnswer loadTextAnswer(const std::string& path);
+
+// Answer@ENGINE_1 of the library at `path`, the own engine's record form; nullptr when the
+// library or the export cannot be had.
+AnswerFunction loadRecordAnswer(const std::string& path);
+
+// The record-form engine's answer to a move string.
+int answerRecord(AnswerFunction answer, std::string_view moves);
+
+// A column (1 to 7) with room, each alike likely. Precondition: the board is not full.
+int randomColumn(const Position& p, std::mt19937& rng);
+
+} // namespace veleng
