@@ -17,6 +17,7 @@
 // "invalid" and the exit code 1. A progress bar on the standard error shows the columns solved
 // and an estimate of the time left.
 #include "veleng/book.h"
+#include "veleng/harness.h"
 #include "veleng/moves.h"
 #include "veleng/solver.h"
 
@@ -39,13 +40,6 @@ std::string describe(int score) {
     return s.append(std::to_string(score > 0 ? 22 - score : 22 + score));
 }
 
-std::string clock(double seconds) {
-    char buf[32];
-    long s = static_cast<long>(seconds);
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return buf;
-}
-
 class Progress {
 public:
     explicit Progress(std::size_t columns) : total(columns), start(Clock::now()) {}
@@ -53,11 +47,8 @@ public:
         ++done;
         double secs = std::chrono::duration<double>(Clock::now() - start).count();
         double left = secs / static_cast<double>(done) * static_cast<double>(total - done);
-        constexpr std::size_t BAR = 30;
-        std::size_t filled = BAR * done / total;
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu columns, %s, left %s ",
-                     std::string(filled, '#').c_str(), std::string(BAR - filled, '.').c_str(), done,
-                     total, clock(secs).c_str(), clock(left).c_str());
+        std::fprintf(stderr, "\r%s %zu/%zu columns, %s, left %s ", progressBar(done, total).c_str(),
+                     done, total, clockText(secs).c_str(), clockText(left).c_str());
         if (done == total) {
             std::fprintf(stderr, "\n");
         }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace veleng {
@@ -51,6 +52,21 @@ int randomColumn(const Position& p, std::mt19937& rng) {
         }
     }
     return columns[std::uniform_int_distribution<std::size_t>(0, columns.size() - 1)(rng)];
+}
+
+std::string progressBar(std::size_t done, std::size_t total) {
+    constexpr std::size_t BAR = 30;
+    std::size_t filled = BAR * done / total;
+    std::string bar(1, '[');
+    bar.append(filled, '#').append(BAR - filled, '.').push_back(']');
+    return bar;
+}
+
+std::string clockText(double seconds) {
+    char text[32];
+    long s = static_cast<long>(seconds);
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return text;
 }
 
 } // namespace veleng

@@ -1,6 +1,6 @@
-// What the engine's tests, its benchmark and the tools share to drive engines: call texts, the
-// Answer exports of libraries loaded at run time, and a random player. Not part of
-// libveleng.so.
+// What the engine's tests, its benchmark and the tools share: call texts, the Answer exports
+// of engine libraries loaded at run time, a random player, and the progress lines of long runs.
+// Not part of libveleng.so.
 #pragma once
 
 #include "engine/engine.h"
@@ -40,5 +40,11 @@ int answerRecord(AnswerFunction answer, std::string_view moves);
 
 // A column (1 to 7) with room, each alike likely. Precondition: the board is not full.
 int randomColumn(const Position& p, std::mt19937& rng);
+
+// "[###.......]": a bar of 30 characters filled in proportion to done / total (total > 0).
+std::string progressBar(std::size_t done, std::size_t total);
+
+// A duration as hours:minutes:seconds ("1:02:03").
+std::string clockText(double seconds);
 
 } // namespace veleng
