@@ -64,6 +64,27 @@ void reportMemory(benchmark::State& state) {
         static_cast<double>(sharedSolver().table.bytes() + 8 * builtInBook().size()) / 1048576.0;
 }
 
+// One answer of the engine: its time on the wall clock and on this thread's, and whether the
+// safety net cut it short.
+struct TimedAnswer {
+    int column = 0;
+    double ms = 0;
+    double cpuMs = 0;
+    bool cut = false;
+};
+
+TimedAnswer timedAnswer(const std::string& moves) {
+    TimedAnswer a;
+    AnswerInfo info;
+    auto t0 = Clock::now();
+    double c0 = cpuMicros();
+    a.column = answerText(callText(moves).c_str(), &info);
+    a.cpuMs = (cpuMicros() - c0) / 1e3;
+    a.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    a.cut = info.cutShort;
+    return a;
+}
+
 // Games played so far against each opponent.
 int gamesAgainst[3] = {};
 
@@ -80,13 +101,11 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
         bool randomNow = !ours && opponentMoves++ < randomMoves;
         int col;
         if (ours) {
-            AnswerInfo info;
-            auto t0 = Clock::now();
-            double c0 = cpuMicros();
-            col = answerText(callText(moves).c_str(), &info);
-            cpuMs.push_back((cpuMicros() - c0) / 1e3);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            cut += info.cutShort ? 1 : 0;
+            TimedAnswer a = timedAnswer(moves);
+            col = a.column;
+            cpuMs.push_back(a.cpuMs);
+            ms.push_back(a.ms);
+            cut += a.cut ? 1 : 0;
         } else if (opponent == 2 && !randomNow) {
             col = answerRecord(ownEngine(), moves);
         } else {
@@ -277,21 +296,15 @@ std::vector<std::string> sweepGroup(const std::string& group) {
     return out;
 }
 
-struct SWEEPRESULT {
-    double ms = 0;
-    double cpuMs = 0;
-    bool cut = false;
-};
-
 // Answers kept by earlier runs, by group and move string.
-std::map<std::string, SWEEPRESULT> readSweepLog(const char* path) {
-    std::map<std::string, SWEEPRESULT> kept;
+std::map<std::string, TimedAnswer> readSweepLog(const char* path) {
+    std::map<std::string, TimedAnswer> kept;
     std::ifstream in(path ? path : "");
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string group, moves;
-        SWEEPRESULT r;
+        TimedAnswer r;
         if (fields >> group >> moves >> r.ms >> r.cpuMs >> r.cut) {
             kept[group + " " + (moves == "-" ? "" : moves)] = r;
         }
@@ -308,36 +321,44 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-void Sweep(benchmark::State& state, const std::string& group) {
-    const char* logPath = std::getenv("VELENG_SWEEP_LOG");
-    std::map<std::string, SWEEPRESULT> kept = readSweepLog(logPath);
-    std::ofstream log;
-    if (logPath) {
-        log.open(logPath, std::ios::app);
+// The answers of a sweep that earlier runs kept in the log, and the log that keeps the new ones.
+class SweepLog {
+public:
+    SweepLog() : path(std::getenv("VELENG_SWEEP_LOG")), kept(readSweepLog(path)) {
+        if (path) {
+            log.open(path, std::ios::app);
+        }
     }
+
+    // The answer to `moves` in `group`: as kept, else answered now and kept.
+    TimedAnswer answer(const std::string& group, const std::string& moves) {
+        if (auto it = kept.find(group + " " + moves); it != kept.end()) {
+            return it->second;
+        }
+        TimedAnswer r = timedAnswer(moves);
+        if (log) {
+            log << group << ' ' << (moves.empty() ? "-" : moves) << ' ' << r.ms << ' ' << r.cpuMs
+                << ' ' << r.cut << '\n'
+                << std::flush;
+        }
+        return r;
+    }
+
+private:
+    const char* path;
+    std::map<std::string, TimedAnswer> kept;
+    std::ofstream log;
+};
+
+void Sweep(benchmark::State& state, const std::string& group) {
+    SweepLog log;
     std::vector<std::string> lines = sweepGroup(group);
     std::vector<double> ms, cpuMs;
     int cut = 0;
     for (auto _ : state) {
         std::size_t done = 0;
         for (const std::string& moves : lines) {
-            SWEEPRESULT r;
-            if (auto it = kept.find(group + " " + moves); it != kept.end()) {
-                r = it->second;
-            } else {
-                AnswerInfo info;
-                auto t0 = Clock::now();
-                double c0 = cpuMicros();
-                answerText(callText(moves).c_str(), &info);
-                r.cpuMs = (cpuMicros() - c0) / 1e3;
-                r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                r.cut = info.cutShort;
-                if (log) {
-                    log << group << ' ' << (moves.empty() ? "-" : moves) << ' ' << r.ms << ' '
-                        << r.cpuMs << ' ' << r.cut << '\n'
-                        << std::flush;
-                }
-            }
+            TimedAnswer r = log.answer(group, moves);
             ms.push_back(r.ms);
             cpuMs.push_back(r.cpuMs);
             cut += r.cut ? 1 : 0;
