@@ -119,8 +119,8 @@ void allOpenings(const std::string& prefix, int depth, std::vector<std::string>&
         out.push_back(prefix);
         return;
     }
-    for (int c = 1; c <= WIDTH; ++c) {
-        allOpenings(prefix + static_cast<char>('0' + c), depth, out);
+    for (int column = 1; column <= WIDTH; ++column) {
+        allOpenings(prefix + static_cast<char>('0' + column), depth, out);
     }
 }
 
@@ -132,13 +132,13 @@ int playGame(const std::string& opening, Engine& white, Engine& black, std::mt19
     while (p.moves() < CELLS) {
         bool whiteToMove = (p.moves() & 1) == 0;
         Engine& e = whiteToMove ? white : black;
-        int col = e.answer(moves, rng, p);
-        if (col < 1 || col > WIDTH || !p.canPlay(col - 1)) {
+        int column = e.answer(moves, rng, p);
+        if (column < 1 || column > WIDTH || !p.canPlay(column - 1)) {
             ++e.illegal;
             return whiteToMove ? -1 : 1;
         }
-        p.play(col - 1);
-        moves += static_cast<char>('0' + col);
+        p.play(column - 1);
+        moves += static_cast<char>('0' + column);
         if (p.lastMoverHasFour()) {
             return whiteToMove ? 1 : -1;
         }

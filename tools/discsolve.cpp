@@ -93,16 +93,6 @@ std::size_t countColumns(const std::vector<std::string>& lines) {
     return columns;
 }
 
-// Exact value of playing `col` in `p`, from the mover's view. Precondition: p.canPlay(col).
-int moveValue(Solver& solver, const Position& p, int col) {
-    if (p.isWinningMove(col)) {
-        return (CELLS + 1 - p.moves()) / 2;
-    }
-    Position q = p;
-    q.play(col);
-    return q.moves() == CELLS ? 0 : -solver.solve(q);
-}
-
 // The printed line of an open position (see the header).
 std::string solveLine(Solver& solver, const std::string& moves, const Position& p,
                       Progress& progress) {

@@ -57,9 +57,9 @@ std::vector<unsigned char> makeBookImage(std::vector<BookEntry> entries);
 // Mirror image of a set of columns.
 constexpr unsigned mirrorColumns(unsigned cols) {
     unsigned r = 0;
-    for (int c = 0; c < WIDTH; ++c) {
-        if (cols & (1u << c)) {
-            r |= 1u << (WIDTH - 1 - c);
+    for (int col = 0; col < WIDTH; ++col) {
+        if (cols & (1u << col)) {
+            r |= 1u << (WIDTH - 1 - col);
         }
     }
     return r;

@@ -44,6 +44,15 @@ int answerRecord(AnswerFunction answer, std::string_view moves) {
     return answer(&record);
 }
 
+int moveValue(Solver& solver, const Position& p, int col) {
+    if (p.isWinningMove(col)) {
+        return (CELLS + 1 - p.moves()) / 2;
+    }
+    Position q = p;
+    q.play(col);
+    return q.moves() == CELLS ? 0 : -solver.solve(q);
+}
+
 int randomColumn(const Position& p, std::mt19937& rng) {
     std::vector<int> columns;
     for (int col = 0; col < WIDTH; ++col) {

@@ -1,10 +1,12 @@
 // What the engine's tests, its benchmark and the tools share: call texts, the Answer exports
-// of engine libraries loaded at run time, a random player, and the progress lines of long runs.
+// of engine libraries loaded at run time, the exact value of a move, a random player, and the
+// progress lines of long runs.
 // Not part of libveleng.so.
 #pragma once
 
 #include "engine/engine.h"
 #include "veleng/position.h"
+#include "veleng/solver.h"
 
 #include <random>
 #include <string>
@@ -37,6 +39,10 @@ AnswerFunction loadRecordAnswer(const std::string& path);
 
 // The record-form engine's answer to a move string.
 int answerRecord(AnswerFunction answer, std::string_view moves);
+
+// Exact value of playing `col` (0-based) in `p`, from the mover's view.
+// Precondition: p.canPlay(col).
+int moveValue(Solver& solver, const Position& p, int col);
 
 // A column (1 to 7) with room, each alike likely. Precondition: the board is not full.
 int randomColumn(const Position& p, std::mt19937& rng);

@@ -99,25 +99,25 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
     while (p.moves() < CELLS) {
         bool ours = (p.moves() & 1) == velengSide || opponent == 1;
         bool randomNow = !ours && opponentMoves++ < randomMoves;
-        int col;
+        int column;
         if (ours) {
             TimedAnswer a = timedAnswer(moves);
-            col = a.column;
+            column = a.column;
             cpuMs.push_back(a.cpuMs);
             ms.push_back(a.ms);
             cut += a.cut ? 1 : 0;
         } else if (opponent == 2 && !randomNow) {
-            col = answerRecord(ownEngine(), moves);
+            column = answerRecord(ownEngine(), moves);
         } else {
             do {
-                col = std::uniform_int_distribution<int>(1, WIDTH)(rng);
-            } while (!p.canPlay(col - 1));
+                column = std::uniform_int_distribution<int>(1, WIDTH)(rng);
+            } while (!p.canPlay(column - 1));
         }
-        if (col < 1 || col > WIDTH || !p.canPlay(col - 1)) {
+        if (column < 1 || column > WIDTH || !p.canPlay(column - 1)) {
             return;
         }
-        p.play(col - 1);
-        moves.push_back(static_cast<char>('0' + col));
+        p.play(column - 1);
+        moves.push_back(static_cast<char>('0' + column));
         if (p.lastMoverHasFour()) {
             return;
         }
@@ -232,12 +232,12 @@ void allLines(Position p, std::string& moves, int depth, std::vector<std::string
         out.push_back(moves);
         return;
     }
-    for (int c = 0; c < WIDTH; ++c) {
-        if (p.canPlay(c)) {
+    for (int col = 0; col < WIDTH; ++col) {
+        if (p.canPlay(col)) {
             Position q = p;
-            q.play(c);
+            q.play(col);
             if (!q.lastMoverHasFour()) {
-                moves.push_back(static_cast<char>('1' + c));
+                moves.push_back(static_cast<char>('1' + col));
                 allLines(q, moves, depth, out);
                 moves.pop_back();
             }
@@ -255,10 +255,10 @@ std::vector<std::string> randomLines(int count, int minMoves, int maxMoves, unsi
         std::string moves;
         bool over = false;
         while (static_cast<int>(moves.size()) < target && !over) {
-            int c = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
-            if (p.canPlay(c)) {
-                p.play(c);
-                moves.push_back(static_cast<char>('1' + c));
+            int col = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
+            if (p.canPlay(col)) {
+                p.play(col);
+                moves.push_back(static_cast<char>('1' + col));
                 over = p.lastMoverHasFour();
             }
         }
