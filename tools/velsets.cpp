@@ -61,13 +61,12 @@ int solveLines() {
 
 // What `velsets make` is asked for (see the header).
 struct SetRequest {
-    const char* out = nullptr;
-    int count = 0;
-    int minPlayed = 0;
-    int maxPlayed = 0;
-    int minLeft = 0;
-    int maxLeft = 0;
-    unsigned seed = 1;
+    const char* out;
+    int count;
+    // bounds of the moves played, and of the moves left under perfect play
+    int minPlayed, maxPlayed;
+    int minLeft, maxLeft;
+    unsigned seed;
 };
 
 // The moves of a random game up to `target` moves, in `moves` and `p`; false when a move

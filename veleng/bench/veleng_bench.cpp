@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -180,21 +181,36 @@ void SolveNoBook(benchmark::State& state, const std::string& moves) {
     reportMemory(state);
 }
 
-void SolveSet(benchmark::State& state, const std::string& file) {
-    std::ifstream in(std::string(VELENG_SET_DIR) + "/" + file);
-    std::vector<std::pair<Position, int>> set;
+// The position sets of bench/sets, in the order they are measured and swept.
+constexpr const char* SET_NAMES[] = {"end_R1",   "middle_R1", "middle_R2",
+                                     "begin_R1", "begin_R2",  "begin_R3"};
+
+// The move strings and exact scores of a set file ("end_R1": sets/end_r1.txt).
+std::vector<std::pair<std::string, int>> readSet(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::ifstream in(std::string(VELENG_SET_DIR) + "/" + name + ".txt");
+    std::vector<std::pair<std::string, int>> set;
     std::string moves;
     int score;
     while (in >> moves >> score) {
+        set.emplace_back(moves, score);
+    }
+    return set;
+}
+
+void SolveSet(benchmark::State& state, const std::string& name) {
+    std::vector<std::pair<Position, int>> set;
+    for (const auto& [moves, score] : readSet(name)) {
         Position p;
         if (!positionFromMoves(moves, p)) {
-            state.SkipWithError((file + " holds no open position " + moves).c_str());
+            state.SkipWithError((name + " holds no open position " + moves).c_str());
             return;
         }
         set.emplace_back(p, score);
     }
     if (set.empty()) {
-        state.SkipWithError(("no set file " + file).c_str());
+        state.SkipWithError(("no set file for " + name).c_str());
         return;
     }
     auto solver = std::make_unique<Solver>();
@@ -283,12 +299,8 @@ std::vector<std::string> sweepGroup(const std::string& group) {
     } else if (group == "13-16") {
         out = randomLines(1000, 13, 16, 1316);
     } else {
-        for (const char* f : {"end_r1.txt", "middle_r1.txt", "middle_r2.txt", "begin_r1.txt",
-                              "begin_r2.txt", "begin_r3.txt"}) {
-            std::ifstream in(std::string(VELENG_SET_DIR) + "/" + f);
-            std::string moves;
-            int score;
-            while (in >> moves >> score) {
+        for (const char* name : SET_NAMES) {
+            for (const auto& [moves, score] : readSet(name)) {
                 out.push_back(moves);
             }
         }
@@ -381,40 +393,42 @@ void Sweep(benchmark::State& state, const std::string& group) {
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000; }));
 }
 
+// Every benchmark runs once: each is a whole measurement of its own.
+void registerBenchmarks() {
+    auto once = [](benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
+        b->Iterations(1)->Unit(unit);
+    };
+    once(benchmark::RegisterBenchmark("AnswerRealGames", AnswerRealGames), benchmark::kMillisecond);
+    for (const char* name : SET_NAMES) {
+        once(benchmark::RegisterBenchmark(("SolveSet/" + std::string(name)).c_str(), SolveSet,
+                                          std::string(name)),
+             benchmark::kMillisecond);
+    }
+    // the empty position, and the positions of 2 and 3 moves that took the longest to solve
+    for (std::string moves : {"", "21", "226", "374"}) {
+        std::string name = "SolveNoBook/" + (moves.empty() ? "empty" : moves);
+        once(benchmark::RegisterBenchmark(name.c_str(), SolveNoBook, moves),
+             benchmark::kMillisecond);
+    }
+    for (const char* group : {"0-4", "5-8", "9-12", "13-16", "sets"}) {
+        std::string name = "Sweep/" + std::string(group);
+        if (auto dash = name.find('-'); dash != std::string::npos) {
+            name.replace(dash, 1, "_to_");
+        }
+        once(benchmark::RegisterBenchmark(name.c_str(), Sweep, std::string(group)),
+             benchmark::kSecond);
+    }
+}
+
 } // namespace
 
-BENCHMARK(AnswerRealGames)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, end_R1, std::string("end_r1.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, middle_R1, std::string("middle_r1.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, middle_R2, std::string("middle_r2.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, begin_R1, std::string("begin_r1.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, begin_R2, std::string("begin_r2.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, begin_R3, std::string("begin_r3.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveNoBook, empty, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
-// positions of 2 and 3 moves that took the longest to solve
-BENCHMARK_CAPTURE(SolveNoBook, 21, std::string("21"))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveNoBook, 226, std::string("226"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveNoBook, 374, std::string("374"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Sweep, 0_to_4, std::string("0-4"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, 5_to_8, std::string("5-8"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, 9_to_12, std::string("9-12"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, 13_to_16, std::string("13-16"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, sets, std::string("sets"))->Iterations(1)->Unit(benchmark::kSecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
