@@ -13,8 +13,8 @@ bool parseCallText(const char* text, Position& out) {
     if (text == nullptr || text[0] != 'c') {
         return false;
     }
-    // The longest text the engine accepts is "c", 41 moves and "0": strnlen reads no further
-    // than that, and never past the zero byte.
+    // The longest text the engine accepts is "c", 41 moves and "0": strnlen looks at one
+    // character more at the most, and never past the zero byte.
     constexpr std::size_t LONGEST = CELLS + 1;
     std::size_t length = strnlen(text, LONGEST + 1);
     if (length < 2 || length > LONGEST || text[length - 1] != '0') {

@@ -1,7 +1,6 @@
-// What the engine's tests, its benchmark and the tools share: call texts, the Answer exports
-// of engine libraries loaded at run time, the exact value of a move, a random player, and the
-// progress lines of long runs.
-// Not part of libveleng.so.
+// What the engine's tests, its benchmark and the tools share (not part of libveleng.so): call
+// texts, the Answer exports of engine libraries loaded at run time, the exact value of a move,
+// a random player, and the progress lines of long runs.
 #pragma once
 
 #include "engine/engine.h"

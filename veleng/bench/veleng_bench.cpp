@@ -4,7 +4,7 @@
 //                     its own): median and maximum time, answers over 1 s, safety-net cuts
 //   SolveNoBook/<p>   the empty position, and three slow positions of 2 and 3 moves, solved
 //                     exactly from scratch, without the book
-//   Set/<name>        the position sets of bench/sets: time and nodes per position, nodes
+//   SolveSet/<name>   the position sets of bench/sets: time and nodes per position, nodes
 //                     per second, and that every exact score matches the set file
 //   Sweep/<group>     answers to every position of 0 to 4 moves, to 1,000 random positions
 //                     each of 5-8, 9-12 and 13-16 moves, and to the positions of the sets:
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -125,7 +126,7 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
     }
 }
 
-void AnswerRealGames(benchmark::State& state) {
+void answerRealGames(benchmark::State& state) {
     std::vector<double> ms, cpuMs;
     int cut = 0;
     for (auto _ : state) {
@@ -155,7 +156,7 @@ void AnswerRealGames(benchmark::State& state) {
     reportMemory(state);
 }
 
-void SolveNoBook(benchmark::State& state, const std::string& moves) {
+void solveNoBook(benchmark::State& state, const std::string& moves) {
     const char* limit = std::getenv("VELENG_EMPTY_LIMIT_S");
     int seconds = limit ? std::atoi(limit) : 600;
     Position p;
@@ -199,12 +200,14 @@ std::vector<std::pair<std::string, int>> readSet(std::string name) {
     return set;
 }
 
-void SolveSet(benchmark::State& state, const std::string& name) {
+void solveSet(benchmark::State& state, const std::string& name) {
     std::vector<std::pair<Position, int>> set;
     for (const auto& [moves, score] : readSet(name)) {
         Position p;
         if (!positionFromMoves(moves, p)) {
-            state.SkipWithError((name + " holds no open position " + moves).c_str());
+            std::string error = name;
+            error.append(" holds no open position ").append(moves);
+            state.SkipWithError(error.c_str());
             return;
         }
         set.emplace_back(p, score);
@@ -329,7 +332,7 @@ double percentile(std::vector<double> v, double q) {
         return 0;
     }
     std::sort(v.begin(), v.end());
-    auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    auto i = static_cast<std::size_t>(std::lround(q * static_cast<double>(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
@@ -362,7 +365,7 @@ private:
     std::ofstream log;
 };
 
-void Sweep(benchmark::State& state, const std::string& group) {
+void sweep(benchmark::State& state, const std::string& group) {
     SweepLog log;
     std::vector<std::string> lines = sweepGroup(group);
     std::vector<double> ms, cpuMs;
@@ -398,16 +401,16 @@ void registerBenchmarks() {
     auto once = [](benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
         b->Iterations(1)->Unit(unit);
     };
-    once(benchmark::RegisterBenchmark("AnswerRealGames", AnswerRealGames), benchmark::kMillisecond);
+    once(benchmark::RegisterBenchmark("AnswerRealGames", answerRealGames), benchmark::kMillisecond);
     for (const char* name : SET_NAMES) {
-        once(benchmark::RegisterBenchmark(("SolveSet/" + std::string(name)).c_str(), SolveSet,
+        once(benchmark::RegisterBenchmark(("SolveSet/" + std::string(name)).c_str(), solveSet,
                                           std::string(name)),
              benchmark::kMillisecond);
     }
     // the empty position, and the positions of 2 and 3 moves that took the longest to solve
     for (std::string moves : {"", "21", "226", "374"}) {
         std::string name = "SolveNoBook/" + (moves.empty() ? "empty" : moves);
-        once(benchmark::RegisterBenchmark(name.c_str(), SolveNoBook, moves),
+        once(benchmark::RegisterBenchmark(name.c_str(), solveNoBook, moves),
              benchmark::kMillisecond);
     }
     for (const char* group : {"0-4", "5-8", "9-12", "13-16", "sets"}) {
@@ -415,7 +418,7 @@ void registerBenchmarks() {
         if (auto dash = name.find('-'); dash != std::string::npos) {
             name.replace(dash, 1, "_to_");
         }
-        once(benchmark::RegisterBenchmark(name.c_str(), Sweep, std::string(group)),
+        once(benchmark::RegisterBenchmark(name.c_str(), sweep, std::string(group)),
              benchmark::kSecond);
     }
 }
