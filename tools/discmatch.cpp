@@ -14,78 +14,57 @@
 // An answer that names no column with room loses the game for the engine that gave it.
 // Progress goes to stderr; the summary to stdout.
 #include "engine/engine.h"
-#include "veleng/position.h"
-
-#include <dlfcn.h>
+#include "veleng/harness.h"
+#include "veleng/moves.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-using veleng::CELLS;
-using veleng::Position;
-using veleng::WIDTH;
+using namespace veleng;
 
 namespace {
-
-using TextAnswer = int (*)(const char*);
-using RecordAnswer = AnswerFunction;
 
 struct Engine {
     std::string name;
     bool random = false;
     TextAnswer text = nullptr;
-    RecordAnswer record = nullptr;
+    AnswerFunction record = nullptr;
     std::vector<double> millis;
     int illegal = 0;
 
     int answer(const std::string& moves, std::mt19937& rng, const Position& p) {
         if (random) {
-            std::vector<int> cols;
-            for (int c = 0; c < WIDTH; ++c) {
-                if (p.canPlay(c)) {
-                    cols.push_back(c + 1);
-                }
-            }
-            return cols[std::uniform_int_distribution<std::size_t>(0, cols.size() - 1)(rng)];
+            return randomColumn(p, rng);
         }
         auto t0 = std::chrono::steady_clock::now();
-        int r;
-        if (text) {
-            std::string call = "c" + moves + "0";
-            r = text(call.c_str());
-        } else {
-            StringRecord rec{moves.data(), static_cast<std::uint32_t>(moves.size()),
-                             static_cast<std::int32_t>(moves.capacity())};
-            r = record(&rec);
-        }
+        int column = text ? text(callText(moves).c_str()) : answerRecord(record, moves);
         millis.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
-        return r;
+        return column;
     }
 };
 
-bool openEngine(const std::string& what, Engine& e) {
-    e.name = what;
-    if (what == "random") {
-        e.random = true;
-        return true;
-    }
-    std::string path = what;
-    int form = 0; // 1 text, 2 record, 0 by symbol version
+// How an engine library is called: as it says by the symbol version of its export, or as the
+// command line says.
+enum class Form { BY_VERSION, TEXT, RECORD };
+
+// The form an engine argument names, and its library's path.
+Form formOf(const std::string& what, std::string& path) {
+    Form form = Form::BY_VERSION;
+    path = what;
     if (what.rfind("text:", 0) == 0) {
-        form = 1;
+        form = Form::TEXT;
         path = what.substr(5);
     } else if (what.rfind("record:", 0) == 0) {
-        form = 2;
+        form = Form::RECORD;
         path = what.substr(7);
     }
     // A path without a slash would be searched for by the loader; a file name given here
@@ -93,79 +72,73 @@ bool openEngine(const std::string& what, Engine& e) {
     if (path.find('/') == std::string::npos) {
         path = "./" + path;
     }
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        std::fprintf(stderr, "discmatch: %s\n", dlerror());
+    return form;
+}
+
+bool openEngine(const std::string& what, Engine& e) {
+    e.name = what;
+    if (what == "random") {
+        e.random = true;
+        return true;
+    }
+    std::string path;
+    Form form = formOf(what, path);
+    std::string error;
+    void* library = loadLibrary(path, error);
+    if (!library) {
+        std::fprintf(stderr, "discmatch: %s\n", error.c_str());
         return false;
     }
     void* sym = nullptr;
-    if (form == 0) {
-        if ((sym = dlvsym(h, "Answer", "ENGINE_1"))) {
-            form = 2;
-        } else {
-            form = 1;
-        }
+    if (form == Form::BY_VERSION) {
+        sym = answerSymbol(library, "ENGINE_1");
+        form = sym ? Form::RECORD : Form::TEXT;
     }
     if (!sym) {
-        sym = dlsym(h, "Answer");
+        sym = answerSymbol(library);
     }
     if (!sym) {
         std::fprintf(stderr, "discmatch: %s exports no Answer\n", path.c_str());
         return false;
     }
-    if (form == 1) {
+    if (form == Form::TEXT) {
         e.text = reinterpret_cast<TextAnswer>(sym);
     } else {
-        e.record = reinterpret_cast<RecordAnswer>(sym);
+        e.record = reinterpret_cast<AnswerFunction>(sym);
     }
-    e.name = path + (form == 1 ? " (text form)" : " (record form)");
+    e.name = path + (form == Form::TEXT ? " (text form)" : " (record form)");
     return true;
-}
-
-bool replay(const std::string& moves, Position& p) {
-    p = Position{};
-    for (char ch : moves) {
-        int col = ch - '1';
-        if (col < 0 || col >= WIDTH || !p.canPlay(col) || p.moves() == CELLS) {
-            return false;
-        }
-        p.play(col);
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    return p.moves() < CELLS;
 }
 
 void allOpenings(const std::string& prefix, int depth, std::vector<std::string>& out) {
     Position p;
-    if (!replay(prefix, p)) {
+    if (!positionFromMoves(prefix, p)) {
         return;
     }
     if (static_cast<int>(prefix.size()) == depth) {
         out.push_back(prefix);
         return;
     }
-    for (int c = 1; c <= WIDTH; ++c) {
-        allOpenings(prefix + static_cast<char>('0' + c), depth, out);
+    for (int column = 1; column <= WIDTH; ++column) {
+        allOpenings(prefix + static_cast<char>('0' + column), depth, out);
     }
 }
 
 // Result from white's view: 1 white won, 0 draw, -1 black won.
 int playGame(const std::string& opening, Engine& white, Engine& black, std::mt19937& rng) {
     Position p;
-    replay(opening, p);
+    positionFromMoves(opening, p);
     std::string moves = opening;
     while (p.moves() < CELLS) {
         bool whiteToMove = (p.moves() & 1) == 0;
         Engine& e = whiteToMove ? white : black;
-        int col = e.answer(moves, rng, p);
-        if (col < 1 || col > WIDTH || !p.canPlay(col - 1)) {
+        int column = e.answer(moves, rng, p);
+        if (column < 1 || column > WIDTH || !p.canPlay(column - 1)) {
             ++e.illegal;
             return whiteToMove ? -1 : 1;
         }
-        p.play(col - 1);
-        moves += static_cast<char>('0' + col);
+        p.play(column - 1);
+        moves += static_cast<char>('0' + column);
         if (p.lastMoverHasFour()) {
             return whiteToMove ? 1 : -1;
         }
@@ -199,76 +172,81 @@ int usage() {
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     int depth = 2;
     std::string openingsFile;
     bool bothWays = true;
     unsigned seed = 1;
-    std::vector<std::string> engineArgs;
+    std::vector<std::string> engines;
+};
+
+// The command line; false when it is not of the usage's form.
+bool readOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
-            depth = std::atoi(argv[++i]);
+            o.depth = std::atoi(argv[++i]);
         } else if (a == "--openings" && i + 1 < argc) {
-            openingsFile = argv[++i];
+            o.openingsFile = argv[++i];
         } else if (a == "--one-way") {
-            bothWays = false;
+            o.bothWays = false;
         } else if (a == "--seed" && i + 1 < argc) {
-            seed = static_cast<unsigned>(std::atoi(argv[++i]));
+            o.seed = static_cast<unsigned>(std::atoi(argv[++i]));
         } else if (a.rfind("--", 0) == 0) {
-            return usage();
+            return false;
         } else {
-            engineArgs.push_back(a);
+            o.engines.push_back(a);
         }
     }
-    if (engineArgs.size() != 2 || depth < 0 || depth > 8) {
-        return usage();
-    }
-    Engine a, b;
-    if (!openEngine(engineArgs[0], a) || !openEngine(engineArgs[1], b)) {
-        return 1;
-    }
+    return o.engines.size() == 2 && o.depth >= 0 && o.depth <= 8;
+}
 
-    std::vector<std::string> openings;
-    if (openingsFile.empty()) {
-        allOpenings("", depth, openings);
-    } else {
-        std::ifstream in(openingsFile);
-        if (!in) {
-            std::fprintf(stderr, "discmatch: cannot read %s\n", openingsFile.c_str());
-            return 1;
-        }
-        std::string line;
-        Position p;
-        while (std::getline(in, line)) {
-            line.erase(line.find_last_not_of(" \r\t") + 1);
-            if (replay(line, p)) {
-                openings.push_back(line);
-            } else if (!line.empty()) {
-                std::fprintf(stderr, "discmatch: skipping opening \"%s\"\n", line.c_str());
-            }
+// The openings of the file, one move string a line; those that are no open position are
+// skipped, and said so. False when the file cannot be read.
+bool readOpenings(const std::string& file, std::vector<std::string>& openings) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "discmatch: cannot read %s\n", file.c_str());
+        return false;
+    }
+    std::string line;
+    Position p;
+    while (std::getline(in, line)) {
+        line.erase(line.find_last_not_of(" \r\t") + 1);
+        if (positionFromMoves(line, p)) {
+            openings.push_back(line);
+        } else if (!line.empty()) {
+            std::fprintf(stderr, "discmatch: skipping opening \"%s\"\n", line.c_str());
         }
     }
+    return true;
+}
 
-    // results[side][outcome]: side 0 A as white, 1 A as black; outcome 0 A won, 1 draw, 2 lost
-    int results[2][3] = {};
-    std::size_t total = openings.size() * (bothWays ? 2 : 1);
+// Games by A's side and outcome: side 0 A as white, 1 A as black; outcome 0 A won, 1 draw,
+// 2 lost.
+using Results = std::array<std::array<int, 3>, 2>;
+
+Results playAll(const std::vector<std::string>& openings, const Options& o, Engine& a, Engine& b) {
+    Results results{};
+    const int sides = o.bothWays ? 2 : 1;
+    std::size_t total = openings.size() * static_cast<std::size_t>(sides);
     std::size_t done = 0;
     progress(done, total);
-    for (std::size_t i = 0; i < openings.size(); ++i) {
-        for (int side = 0; side < (bothWays ? 2 : 1); ++side) {
-            std::mt19937 rng(seed * 1000003u + static_cast<unsigned>(done));
-            int r =
-                side == 0 ? playGame(openings[i], a, b, rng) : -playGame(openings[i], b, a, rng);
+    for (const std::string& opening : openings) {
+        for (int side = 0; side < sides; ++side) {
+            std::mt19937 rng(o.seed * 1000003u + static_cast<unsigned>(done));
+            int r = side == 0 ? playGame(opening, a, b, rng) : -playGame(opening, b, a, rng);
             ++results[side][r > 0 ? 0 : r == 0 ? 1 : 2];
             progress(++done, total);
         }
     }
+    return results;
+}
 
+void printSummary(const Engine& a, const Engine& b, std::size_t openings, bool bothWays,
+                  const Results& results) {
     std::printf("A: %s\nB: %s\n", a.name.c_str(), b.name.c_str());
-    std::printf("openings: %zu, games: %zu\n", openings.size(), total);
+    std::printf("openings: %zu, games: %zu\n", openings, openings * (bothWays ? 2 : 1));
     std::printf("A as white: %d wins, %d draws, %d losses\n", results[0][0], results[0][1],
                 results[0][2]);
     if (bothWays) {
@@ -281,7 +259,7 @@ int main(int argc, char** argv) {
         std::printf("B as white: %d wins, %d draws, %d losses\n", results[1][2], results[1][1],
                     results[1][0]);
     }
-    for (Engine* e : {&a, &b}) {
+    for (const Engine* e : {&a, &b}) {
         const char* tag = e == &a ? "A" : "B";
         if (e->random) {
             std::printf("%s: random player, no timing\n", tag);
@@ -292,5 +270,26 @@ int main(int argc, char** argv) {
             "%s: %zu moves, time per move median %.3f ms, max %.3f ms, illegal answers %d\n", tag,
             e->millis.size(), median(e->millis), mx, e->illegal);
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!readOptions(argc, argv, o)) {
+        return usage();
+    }
+    Engine a, b;
+    if (!openEngine(o.engines[0], a) || !openEngine(o.engines[1], b)) {
+        return 1;
+    }
+    std::vector<std::string> openings;
+    if (o.openingsFile.empty()) {
+        allOpenings("", o.depth, openings);
+    } else if (!readOpenings(o.openingsFile, openings)) {
+        return 1;
+    }
+    Results results = playAll(openings, o, a, b);
+    printSummary(a, b, openings.size(), o.bothWays, results);
     return 0;
 }

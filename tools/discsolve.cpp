@@ -7,15 +7,18 @@
 // A position is its move string: the columns 1 to 7 played so far, white's move first. For
 // each it prints one line:
 //
-//   <moves>  1:L16 2:D 3:W12 4:W11 5:D 6:L20 7:full  best 4 (book)
+//   <moves>  1:L16  2:D  3:W12  4:W11  5:D  6:L20  7:full  best 4 (book)
 //
 // W<k>: the side to move wins with its k-th disc; L<k>: it loses to the opponent's k-th disc;
 // D: a draw under perfect play; full: the column cannot be played. The best column is the
 // first of the best value in the order 4, 3, 5, 2, 6, 1, 7, as the perfect-play engine
-// answers; "(book)" marks a position the engine's opening book holds, which agrees. Positions
-// that are won, full or no legal move string get "invalid" and the exit code 1. A progress bar
-// on the standard error shows the columns solved and an estimate of the time left.
+// answers; "(book)" marks a position the engine's opening book holds and answers alike, "(book
+// differs)" one it answers otherwise. Positions that are won, full or no legal move string get
+// "invalid" and the exit code 1. A progress bar on the standard error shows the columns solved
+// and an estimate of the time left.
 #include "veleng/book.h"
+#include "veleng/harness.h"
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <chrono>
@@ -28,21 +31,6 @@ using namespace veleng;
 
 namespace {
 
-bool replay(const std::string& moves, Position& p) {
-    p = Position{};
-    for (char ch : moves) {
-        int col = ch - '1';
-        if (col < 0 || col >= WIDTH || !p.canPlay(col)) {
-            return false;
-        }
-        p.play(col);
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    return p.moves() < CELLS;
-}
-
 // A score from the mover's view, as W<k>, D or L<k> (see the header).
 std::string describe(int score) {
     if (score == 0) {
@@ -52,13 +40,6 @@ std::string describe(int score) {
     return s.append(std::to_string(score > 0 ? 22 - score : 22 + score));
 }
 
-std::string clock(double seconds) {
-    char buf[32];
-    long s = static_cast<long>(seconds);
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return buf;
-}
-
 class Progress {
 public:
     explicit Progress(std::size_t columns) : total(columns), start(Clock::now()) {}
@@ -66,11 +47,8 @@ public:
         ++done;
         double secs = std::chrono::duration<double>(Clock::now() - start).count();
         double left = secs / static_cast<double>(done) * static_cast<double>(total - done);
-        constexpr std::size_t BAR = 30;
-        std::size_t filled = BAR * done / total;
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu columns, %s, left %s ",
-                     std::string(filled, '#').c_str(), std::string(BAR - filled, '.').c_str(), done,
-                     total, clock(secs).c_str(), clock(left).c_str());
+        std::fprintf(stderr, "\r%s %zu/%zu columns, %s, left %s ", progressBar(done, total).c_str(),
+                     done, total, clockText(secs).c_str(), clockText(left).c_str());
         if (done == total) {
             std::fprintf(stderr, "\n");
         }
@@ -82,9 +60,8 @@ private:
     Clock::time_point start;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
+// Every position asked for: the arguments ("-" the empty board), else the lines of the input.
+std::vector<std::string> readPositions(int argc, char** argv) {
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -99,56 +76,68 @@ int main(int argc, char** argv) {
             lines.push_back(line);
         }
     }
+    return lines;
+}
+
+// The columns there are to solve: the playable ones of the valid positions.
+std::size_t countColumns(const std::vector<std::string>& lines) {
     std::size_t columns = 0;
-    for (const std::string& m : lines) {
+    for (const std::string& moves : lines) {
         Position p;
-        if (replay(m, p)) {
-            for (int c = 0; c < WIDTH; ++c) {
-                columns += p.canPlay(c) ? 1 : 0;
+        if (positionFromMoves(moves, p)) {
+            for (int col = 0; col < WIDTH; ++col) {
+                columns += p.canPlay(col) ? 1 : 0;
             }
         }
     }
+    return columns;
+}
 
+// The printed line of an open position (see the header).
+std::string solveLine(Solver& solver, const std::string& moves, const Position& p,
+                      Progress& progress) {
+    std::string out = moves.empty() ? "-" : moves;
+    unsigned bestColumns = 0;
+    int bestValue = MIN_SCORE - 1;
+    for (int col = 0; col < WIDTH; ++col) {
+        out.append("  ").append(std::to_string(col + 1)).append(":");
+        if (!p.canPlay(col)) {
+            out.append("full");
+            continue;
+        }
+        int value = moveValue(solver, p, col);
+        out.append(describe(value));
+        progress.step();
+        if (value > bestValue) {
+            bestValue = value;
+            bestColumns = 0;
+        }
+        bestColumns |= value == bestValue ? 1u << col : 0;
+    }
+    int bestCol = answerIndex(bestColumns);
+    out.append("  best ").append(std::to_string(bestCol + 1));
+    if (unsigned bookColumns = builtInBook().lookup(p)) {
+        out += answerIndex(bookColumns) == bestCol ? " (book)" : " (book differs)";
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> lines = readPositions(argc, argv);
     Solver solver;
     solver.table.clear();
-    Progress progress(columns);
+    Progress progress(countColumns(lines));
     int status = 0;
     for (const std::string& moves : lines) {
         Position p;
-        if (!replay(moves, p)) {
+        if (positionFromMoves(moves, p)) {
+            std::printf("%s\n", solveLine(solver, moves, p, progress).c_str());
+        } else {
             std::printf("%s  invalid\n", moves.c_str());
-            std::fflush(stdout);
             status = 1;
-            continue;
         }
-        std::string out = moves.empty() ? "-" : moves;
-        int values[WIDTH] = {};
-        for (int c = 0; c < WIDTH; ++c) {
-            if (!p.canPlay(c)) {
-                out.append("  ").append(std::to_string(c + 1)).append(":full");
-                continue;
-            }
-            Position q = p;
-            q.play(c);
-            if (p.isWinningMove(c)) {
-                values[c] = (CELLS + 1 - p.moves()) / 2;
-            } else {
-                values[c] = q.moves() == CELLS ? 0 : -solver.solve(q);
-            }
-            out.append("  ").append(std::to_string(c + 1)).append(":").append(describe(values[c]));
-            progress.step();
-        }
-        int best = -1;
-        for (int c : CENTRE_ORDER) {
-            if (p.canPlay(c) && (best < 0 || values[c] > values[best])) {
-                best = c;
-            }
-        }
-        out.append("  best ").append(std::to_string(best + 1));
-        if (unsigned cols = builtInBook().lookup(p)) {
-            out += (cols & (1u << best)) ? " (book)" : " (book differs)";
-        }
-        std::printf("%s\n", out.c_str());
         std::fflush(stdout);
     }
     return status;

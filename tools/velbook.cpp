@@ -19,6 +19,7 @@
 // solved on <n> threads (default: every core), each with its own table; the progress line
 // shows the positions done and an estimate of the time left.
 #include "veleng/book.h"
+#include "veleng/harness.h"
 #include "veleng/solver.h"
 
 #include <algorithm>
@@ -31,7 +32,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +40,60 @@ using namespace veleng;
 
 namespace {
 
-bool writeBook(const std::string& path, const std::map<Bits, unsigned>& entries) {
+using Entries = std::map<Bits, unsigned>;
+using Level = std::map<Bits, Position>;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+constexpr auto SAVE_EVERY = std::chrono::minutes(2);
+
+struct Options {
+    std::string path;
+    int maxMoves = 0;
+    bool resume = false;
+    int allDepth = 0;
+    int threads = 1;
+};
+
+// The command line; false, after saying why, when it cannot be used.
+bool readOptions(int argc, char** argv, Options& o) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: velbook <book-file> <max-moves> [--all <depth>] "
+                             "[--threads <n>] [--resume]\n");
+        return false;
+    }
+    o.path = argv[1];
+    o.maxMoves = std::atoi(argv[2]);
+    o.threads = static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = 3; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--resume") {
+            o.resume = true;
+        } else if (a == "--all" && i + 1 < argc) {
+            o.allDepth = std::atoi(argv[++i]);
+        } else if (a == "--threads" && i + 1 < argc) {
+            o.threads = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "velbook: unknown argument %s\n", a.c_str());
+            return false;
+        }
+    }
+    o.threads = std::max(1, o.threads);
+    return true;
+}
+
+// The book a resumed run starts from; empty, after saying so, when the file holds none.
+Book readOldBook(const std::string& path) {
+    Book old;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> image((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (!old.load(image)) {
+        std::fprintf(stderr, "velbook: %s is no valid book, starting afresh\n", path.c_str());
+    }
+    return old;
+}
+
+bool writeBook(const std::string& path, const Entries& entries) {
     std::vector<BookEntry> list;
     for (auto [key, cols] : entries) {
         list.push_back({key, cols});
@@ -61,6 +114,21 @@ bool writeBook(const std::string& path, const std::map<Bits, unsigned>& entries)
     return ok && std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+// writeBook that says so when it fails.
+bool saveBook(const std::string& path, const Entries& entries) {
+    if (!writeBook(path, entries)) {
+        std::fprintf(stderr, "velbook: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Keeps the best columns of `p` under its symmetric key, in that key's orientation.
+void store(Entries& entries, const Position& p, unsigned cols) {
+    Bits skey = p.symmetricKey();
+    entries[skey] = p.key() != skey ? mirrorColumns(cols) : cols;
+}
+
 bool trivial(const Position& p) {
     if (p.canWinNext()) {
         return true;
@@ -69,38 +137,149 @@ bool trivial(const Position& p) {
     return (next & (next - 1)) == 0;
 }
 
-// The column the engine answers for a set of best columns.
-int firstInOrder(unsigned cols) {
-    for (int col : CENTRE_ORDER) {
-        if (cols & (1u << col)) {
-            return col;
+// The columns the engine plays in a trivial position that it cannot win at once: the single
+// safe move, or, when every move loses at once, all of them.
+unsigned forcedColumns(const Position& p) {
+    Bits safe = p.nonLosingMoves();
+    unsigned cols = 0;
+    for (int col = 0; col < WIDTH; ++col) {
+        if (safe ? (safe & columnBits(col)) != 0 : p.canPlay(col)) {
+            cols |= 1u << col;
         }
     }
-    return -1;
+    return cols;
 }
 
-std::string duration(double seconds) {
-    char buf[32];
-    long s = static_cast<long>(seconds);
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return buf;
+// The open positions after the engine answers `col` in `p` and any reply.
+void addReplies(const Position& p, int col, Level& next) {
+    Position q = p;
+    q.play(col);
+    if (q.lastMoverHasFour() || q.moves() >= CELLS) {
+        return;
+    }
+    for (int reply = 0; reply < WIDTH; ++reply) {
+        if (!q.canPlay(reply)) {
+            continue;
+        }
+        Position s = q;
+        s.play(reply);
+        if (!s.lastMoverHasFour() && s.moves() < CELLS) {
+            next.emplace(s.symmetricKey(), s);
+        }
+    }
 }
+
+// The engine's own lines, one number of moves after the other (see the header).
+class LineWalk {
+public:
+    LineWalk(const std::string& bookPath, const Book& oldBook, Entries& bookEntries)
+        : path(bookPath), old(oldBook), entries(bookEntries), lastWrite(start) {}
+
+    // Every level up to `maxMoves` moves; false when the book cannot be written.
+    bool run(int maxMoves) {
+        Level level = firstLevel();
+        for (int moves = 0; moves <= maxMoves; ++moves) {
+            Level next;
+            if (!walkLevel(moves, level, next) || !saveBook(path, entries)) {
+                return false;
+            }
+            // positions of the next number of moves come from this level and the one before
+            for (auto& [k, p] : level) {
+                if (p.moves() > moves) {
+                    next.emplace(k, p);
+                }
+            }
+            level = std::move(next);
+        }
+        return true;
+    }
+
+private:
+    // Engine-to-move positions by symmetric key: the empty board, and every first move of white.
+    static Level firstLevel() {
+        Level level;
+        level[Position{}.symmetricKey()] = Position{};
+        for (int col = 0; col < WIDTH; ++col) {
+            Position p;
+            p.play(col);
+            level.emplace(p.symmetricKey(), p);
+        }
+        return level;
+    }
+
+    // The positions of `moves` moves in `level`: their entries, and their successors in `next`.
+    bool walkLevel(int moves, const Level& level, Level& next) {
+        std::size_t done = 0, solved = 0;
+        for (const auto& [skey, p] : level) {
+            if (p.moves() != moves) {
+                continue;
+            }
+            ++done;
+            // the engine's answer here, and in the mirror image, where it may differ
+            if (unsigned cols = answersAt(p, solved)) {
+                addReplies(p, answerIndex(cols), next);
+                if (mirrorAnswerIndex(cols) != answerIndex(cols)) {
+                    addReplies(p, mirrorAnswerIndex(cols), next);
+                }
+            }
+            auto now = std::chrono::steady_clock::now();
+            double secs = std::chrono::duration<double>(now - start).count();
+            std::fprintf(stderr, "\rmoves %d: %zu positions, %zu solved, book %zu, %.0f s", moves,
+                         done, solved, entries.size(), secs);
+            // a long level is saved as it goes, for --resume after an interruption
+            if (now - lastWrite > SAVE_EVERY) {
+                if (!saveBook(path, entries)) {
+                    return false;
+                }
+                lastWrite = now;
+            }
+        }
+        std::fprintf(stderr, "\n");
+        return true;
+    }
+
+    // The engine's best columns in `p`, in p's orientation and in its mirror image's (0 when
+    // the game ends with the answer); the book keeps those of every position not answered at
+    // once.
+    unsigned answersAt(const Position& p, std::size_t& solved) {
+        if (p.canWinNext()) {
+            return 0;
+        }
+        if (trivial(p)) {
+            return forcedColumns(p);
+        }
+        unsigned cols = old.lookup(p);
+        if (!cols) {
+            cols = chooseMove(solver, p, Scan::BOTH_ORIENTATIONS).bestColumns;
+            ++solved;
+        }
+        store(entries, p, cols);
+        return cols;
+    }
+
+    const std::string& path;
+    const Book& old;
+    Entries& entries;
+    Solver solver;
+    TimePoint start = std::chrono::steady_clock::now();
+    TimePoint lastWrite;
+};
 
 // Every position of 1 to `depth` moves that is not over and not answered at once, by symmetric
 // key, in order of moves played.
 std::vector<Position> allPositions(int depth) {
     std::vector<Position> out;
-    std::map<Bits, Position> level;
+    Level level;
     level[Position{}.symmetricKey()] = Position{};
     for (int moves = 1; moves <= depth; ++moves) {
-        std::map<Bits, Position> next;
+        Level next;
         for (auto& [k, p] : level) {
-            for (int c = 0; c < WIDTH; ++c) {
-                if (!p.canPlay(c)) {
+            for (int col = 0; col < WIDTH; ++col) {
+                if (!p.canPlay(col)) {
                     continue;
                 }
                 Position q = p;
-                q.play(c);
+                q.play(col);
                 if (!q.lastMoverHasFour()) {
                     next.emplace(q.symmetricKey(), q);
                 }
@@ -116,19 +295,16 @@ std::vector<Position> allPositions(int depth) {
     return out;
 }
 
-// Adds the positions of allPositions(depth) that `entries` lacks, solving on `threads`
-// threads. Entries of `old` are taken as they are. The book is written every two minutes and
-// at the end.
-bool addAllPositions(const std::string& path, int depth, int threads, const Book& old,
-                     std::map<Bits, unsigned>& entries) {
+// The positions of allPositions(depth) that `entries` lacks, deepest first; those `old` holds
+// are taken into `entries` as they are instead.
+std::vector<Position> positionsToSolve(int depth, const Book& old, Entries& entries) {
     std::vector<Position> todo;
     for (const Position& p : allPositions(depth)) {
-        Bits skey = p.symmetricKey();
-        if (entries.count(skey)) {
+        if (entries.count(p.symmetricKey())) {
             continue;
         }
         if (unsigned known = old.lookup(p)) {
-            entries[skey] = p.key() != skey ? mirrorColumns(known) : known;
+            store(entries, p, known);
             continue;
         }
         todo.push_back(p);
@@ -137,49 +313,78 @@ bool addAllPositions(const std::string& path, int depth, int threads, const Book
     // has covered the most positions it could.
     std::stable_sort(todo.begin(), todo.end(),
                      [](const Position& a, const Position& b) { return a.moves() > b.moves(); });
-    std::mutex lock;
-    std::atomic<std::size_t> nextIndex{0};
-    std::size_t done = 0;
-    bool ok = true;
-    auto start = std::chrono::steady_clock::now();
-    auto lastWrite = start;
-    auto work = [&] {
+    return todo;
+}
+
+// The positions of --all, solved on several threads that take the next one as they finish;
+// every two minutes the book is written.
+class AllPositionsRun {
+public:
+    AllPositionsRun(const std::string& bookPath, int allDepth, std::vector<Position> toSolve,
+                    Entries& bookEntries)
+        : path(bookPath), depth(allDepth), todo(std::move(toSolve)), entries(bookEntries),
+          lastWrite(start) {}
+
+    // False when a book written on the way could not be.
+    bool solveOnThreads(int threads) {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([this] { solveUntilDone(); });
+        }
+        for (std::thread& t : pool) {
+            t.join();
+        }
+        return ok;
+    }
+
+private:
+    void solveUntilDone() {
         // each thread its own table: sharing one would need atomic entries
         auto solver = std::make_unique<Solver>();
-        for (;;) {
-            std::size_t i = nextIndex++;
-            if (i >= todo.size()) {
-                return;
-            }
+        for (std::size_t i = nextIndex++; i < todo.size(); i = nextIndex++) {
             const Position& p = todo[i];
             unsigned cols = chooseMove(*solver, p, Scan::BOTH_ORIENTATIONS).bestColumns;
-            Bits skey = p.symmetricKey();
             std::lock_guard<std::mutex> guard(lock);
-            entries[skey] = p.key() != skey ? mirrorColumns(cols) : cols;
+            store(entries, p, cols);
             ++done;
-            auto now = std::chrono::steady_clock::now();
-            double secs = std::chrono::duration<double>(now - start).count();
-            double left =
-                secs / static_cast<double>(done) * static_cast<double>(todo.size() - done);
-            constexpr int BAR = 30;
-            int filled = static_cast<int>(BAR * done / todo.size());
-            std::fprintf(stderr, "\rall to %d moves [%s%s] %zu/%zu, %d moves, %s, left %s ", depth,
-                         std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                         std::string(static_cast<std::size_t>(BAR - filled), '.').c_str(), done,
-                         todo.size(), p.moves(), duration(secs).c_str(), duration(left).c_str());
-            if (now - lastWrite > std::chrono::minutes(2)) {
+            showProgress(p.moves());
+            if (auto now = std::chrono::steady_clock::now(); now - lastWrite > SAVE_EVERY) {
                 ok = writeBook(path, entries) && ok;
                 lastWrite = now;
             }
         }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.emplace_back(work);
     }
-    for (std::thread& t : pool) {
-        t.join();
+
+    // Precondition: `lock` is held.
+    void showProgress(int moves) const {
+        double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double left = secs / static_cast<double>(done) * static_cast<double>(todo.size() - done);
+        std::fprintf(stderr, "\rall to %d moves %s %zu/%zu, %d moves, %s, left %s ", depth,
+                     progressBar(done, todo.size()).c_str(), done, todo.size(), moves,
+                     clockText(secs).c_str(), clockText(left).c_str());
     }
+
+    const std::string& path;
+    const int depth;
+    const std::vector<Position> todo;
+    Entries& entries;
+    std::mutex lock;
+    std::atomic<std::size_t> nextIndex{0};
+    // the members below are guarded by `lock`
+    std::size_t done = 0;
+    bool ok = true;
+    TimePoint start = std::chrono::steady_clock::now();
+    TimePoint lastWrite;
+};
+
+// Adds the positions of allPositions(depth) that `entries` lacks, solving on `threads`
+// threads. Entries of `old` are taken as they are. The book is written every two minutes and
+// at the end.
+bool addAllPositions(const std::string& path, int depth, int threads, const Book& old,
+                     Entries& entries) {
+    AllPositionsRun run(path, depth, positionsToSolve(depth, old, entries), entries);
+    bool ok = run.solveOnThreads(threads);
     std::fprintf(stderr, "\n");
     return writeBook(path, entries) && ok;
 }
@@ -187,141 +392,22 @@ bool addAllPositions(const std::string& path, int depth, int threads, const Book
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: velbook <book-file> <max-moves> [--all <depth>] "
-                             "[--threads <n>] [--resume]\n");
+    Options o;
+    if (!readOptions(argc, argv, o)) {
         return 2;
     }
-    std::string path = argv[1];
-    int maxMoves = std::atoi(argv[2]);
-    bool resume = false;
-    int allDepth = 0;
-    int threads = static_cast<int>(std::thread::hardware_concurrency());
-    for (int i = 3; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--resume") {
-            resume = true;
-        } else if (a == "--all" && i + 1 < argc) {
-            allDepth = std::atoi(argv[++i]);
-        } else if (a == "--threads" && i + 1 < argc) {
-            threads = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "velbook: unknown argument %s\n", a.c_str());
-            return 2;
-        }
-    }
-    threads = std::max(1, threads);
-
-    Book old;
-    if (resume) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<unsigned char> image((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        if (!old.load(image)) {
-            std::fprintf(stderr, "velbook: %s is no valid book, starting afresh\n", path.c_str());
-        }
-    }
-
-    Solver solver;
-    // Every entry of a resumed book stays, also those the walk below does not reach (the
-    // positions of --all), so that a book written before --all starts loses none of them.
-    std::map<Bits, unsigned> entries;
+    Book old = o.resume ? readOldBook(o.path) : Book{};
+    // Every entry of a resumed book stays, also those the walk does not reach (the positions
+    // of --all), so that a book written before --all starts loses none of them.
+    Entries entries;
     for (std::uint64_t e : old.raw()) {
         entries[e >> 8] = static_cast<unsigned>(e & 0xFF);
     }
-    // Engine-to-move positions of the current number of moves, by symmetric key.
-    std::map<Bits, Position> level;
-    level[Position{}.symmetricKey()] = Position{};
-    for (int c = 0; c < WIDTH; ++c) {
-        Position p;
-        p.play(c);
-        level.emplace(p.symmetricKey(), p);
+    if (!LineWalk(o.path, old, entries).run(o.maxMoves)) {
+        return 1;
     }
-    auto start = std::chrono::steady_clock::now();
-    auto lastWrite = start;
-    for (int moves = 0; moves <= maxMoves; ++moves) {
-        std::map<Bits, Position> next;
-        std::size_t done = 0, solved = 0;
-        for (auto& [skey, p] : level) {
-            if (p.moves() != moves) {
-                continue;
-            }
-            ++done;
-            // the engine's answers here, in p's orientation and in its mirror image's
-            unsigned cols = 0;
-            if (p.canWinNext()) {
-                cols = 0; // the game ends with the answer
-            } else if (trivial(p)) {
-                Bits safe = p.nonLosingMoves();
-                for (int c = 0; c < WIDTH; ++c) {
-                    // the single safe move, or, when every move loses at once, all of them
-                    if (safe ? (safe & columnBits(c)) != 0 : p.canPlay(c)) {
-                        cols |= 1u << c;
-                    }
-                }
-            } else {
-                if (unsigned known = old.lookup(p)) {
-                    cols = known;
-                } else {
-                    cols = chooseMove(solver, p, Scan::BOTH_ORIENTATIONS).bestColumns;
-                    ++solved;
-                }
-                // stored in the orientation of the symmetric key
-                entries[skey] = p.key() != skey ? mirrorColumns(cols) : cols;
-            }
-            std::vector<int> answers;
-            if (cols) {
-                answers.push_back(firstInOrder(cols));
-                int other = WIDTH - 1 - firstInOrder(mirrorColumns(cols));
-                if (other != answers[0]) {
-                    answers.push_back(other);
-                }
-            }
-            for (int a : answers) {
-                Position q = p;
-                q.play(a);
-                if (q.lastMoverHasFour() || q.moves() >= CELLS) {
-                    continue;
-                }
-                for (int r = 0; r < WIDTH; ++r) {
-                    if (!q.canPlay(r)) {
-                        continue;
-                    }
-                    Position s = q;
-                    s.play(r);
-                    if (!s.lastMoverHasFour() && s.moves() < CELLS) {
-                        next.emplace(s.symmetricKey(), s);
-                    }
-                }
-            }
-            auto now = std::chrono::steady_clock::now();
-            double secs = std::chrono::duration<double>(now - start).count();
-            std::fprintf(stderr, "\rmoves %d: %zu positions, %zu solved, book %zu, %.0f s", moves,
-                         done, solved, entries.size(), secs);
-            // a long level is saved as it goes, for --resume after an interruption
-            if (now - lastWrite > std::chrono::minutes(2)) {
-                if (!writeBook(path, entries)) {
-                    std::fprintf(stderr, "velbook: cannot write %s\n", path.c_str());
-                    return 1;
-                }
-                lastWrite = now;
-            }
-        }
-        std::fprintf(stderr, "\n");
-        if (!writeBook(path, entries)) {
-            std::fprintf(stderr, "velbook: cannot write %s\n", path.c_str());
-            return 1;
-        }
-        // positions of the next number of moves come from this level and the one before
-        for (auto& [k, p] : level) {
-            if (p.moves() > moves) {
-                next.emplace(k, p);
-            }
-        }
-        level = std::move(next);
-    }
-    if (allDepth > 0 && !addAllPositions(path, allDepth, threads, old, entries)) {
-        std::fprintf(stderr, "velbook: cannot write %s\n", path.c_str());
+    if (o.allDepth > 0 && !addAllPositions(o.path, o.allDepth, o.threads, old, entries)) {
+        std::fprintf(stderr, "velbook: cannot write %s\n", o.path.c_str());
         return 1;
     }
     return 0;

@@ -10,6 +10,7 @@
 //
 // Set file: one line per position, "<moves> <score>", the score from the view of the side
 // to move (0 draw, 22 - k for a win with its k-th disc, k - 22 for a loss to the k-th).
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <chrono>
@@ -23,21 +24,6 @@
 using namespace veleng;
 
 namespace {
-
-bool replay(const std::string& moves, Position& p) {
-    p = Position{};
-    for (char ch : moves) {
-        int col = ch - '1';
-        if (col < 0 || col >= WIDTH || !p.canPlay(col) || p.moves() == CELLS) {
-            return false;
-        }
-        p.play(col);
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    return p.moves() < CELLS;
-}
 
 // Moves left to the end of the game under perfect play, from the exact score: a side that
 // wins with its k-th disc ends the game on move 2k - 1 (white) or 2k (black).
@@ -56,7 +42,7 @@ int solveLines() {
     std::string line;
     while (std::getline(std::cin, line)) {
         Position p;
-        if (!replay(line, p)) {
+        if (!positionFromMoves(line, p)) {
             std::printf("%s invalid\n", line.c_str());
             continue;
         }
@@ -73,32 +59,42 @@ int solveLines() {
     return 0;
 }
 
-int makeSet(int argc, char** argv) {
-    if (argc < 8) {
-        std::fprintf(stderr, "usage: velsets make <out> <count> <min-played> <max-played> "
-                             "<min-left> <max-left> [seed]\n");
-        return 2;
+// What `velsets make` is asked for (see the header).
+struct SetRequest {
+    const char* out;
+    int count;
+    // bounds of the moves played, and of the moves left under perfect play
+    int minPlayed, maxPlayed;
+    int minLeft, maxLeft;
+    unsigned seed;
+};
+
+// The moves of a random game up to `target` moves, in `moves` and `p`; false when a move
+// before that made four.
+bool randomGame(std::mt19937& rng, int target, std::string& moves, Position& p) {
+    while (p.moves() < target) {
+        int col = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
+        if (!p.canPlay(col)) {
+            continue;
+        }
+        p.play(col);
+        moves += static_cast<char>('1' + col);
+        if (p.lastMoverHasFour()) {
+            return false;
+        }
     }
-    const char* out = argv[2];
-    int count = std::atoi(argv[3]);
-    int minPlayed = std::atoi(argv[4]);
-    int maxPlayed = std::atoi(argv[5]);
-    int minLeft = std::atoi(argv[6]);
-    int maxLeft = std::atoi(argv[7]);
-    unsigned seed = argc > 8 ? static_cast<unsigned>(std::atoi(argv[8])) : 1;
-    std::mt19937 rng(seed);
-    std::FILE* f = std::fopen(out, "w");
-    if (!f) {
-        std::perror(out);
-        return 1;
-    }
+    return true;
+}
+
+int writeSet(const SetRequest& r, std::FILE* f) {
+    std::mt19937 rng(r.seed);
     Solver solver;
     std::set<std::string> seen;
     int made = 0;
-    while (made < count) {
+    while (made < r.count) {
         // at most CELLS - played moves can be left
-        int lo = minPlayed;
-        int hi = std::min(maxPlayed, CELLS - minLeft);
+        int lo = r.minPlayed;
+        int hi = std::min(r.maxPlayed, CELLS - r.minLeft);
         if (lo > hi) {
             std::fprintf(stderr, "velsets: the bounds admit no position\n");
             return 2;
@@ -106,35 +102,45 @@ int makeSet(int argc, char** argv) {
         int target = std::uniform_int_distribution<int>(lo, hi)(rng);
         Position p;
         std::string moves;
-        bool ok = true;
-        while (p.moves() < target) {
-            int col = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
-            if (!p.canPlay(col)) {
-                continue;
-            }
-            p.play(col);
-            moves += static_cast<char>('1' + col);
-            if (p.lastMoverHasFour()) {
-                ok = false;
-                break;
-            }
-        }
-        if (!ok || p.moves() >= CELLS || !seen.insert(moves).second) {
+        if (!randomGame(rng, target, moves, p) || p.moves() >= CELLS ||
+            !seen.insert(moves).second) {
             continue;
         }
         int score = solver.solve(p);
         int left = movesLeft(p.moves(), score);
-        if (left < minLeft || left > maxLeft) {
+        if (left < r.minLeft || left > r.maxLeft) {
             continue;
         }
         std::fprintf(f, "%s %d\n", moves.c_str(), score);
         std::fflush(f);
         ++made;
-        std::fprintf(stderr, "\r%s: %d/%d", out, made, count);
+        std::fprintf(stderr, "\r%s: %d/%d", r.out, made, r.count);
     }
     std::fprintf(stderr, "\n");
-    std::fclose(f);
     return 0;
+}
+
+int makeSet(int argc, char** argv) {
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: velsets make <out> <count> <min-played> <max-played> "
+                             "<min-left> <max-left> [seed]\n");
+        return 2;
+    }
+    SetRequest r{argv[2],
+                 std::atoi(argv[3]),
+                 std::atoi(argv[4]),
+                 std::atoi(argv[5]),
+                 std::atoi(argv[6]),
+                 std::atoi(argv[7]),
+                 argc > 8 ? static_cast<unsigned>(std::atoi(argv[8])) : 1};
+    std::FILE* f = std::fopen(r.out, "w");
+    if (!f) {
+        std::perror(r.out);
+        return 1;
+    }
+    int status = writeSet(r, f);
+    std::fclose(f);
+    return status;
 }
 
 } // namespace

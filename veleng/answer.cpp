@@ -1,8 +1,11 @@
 #include "veleng/answer.h"
 
 #include "veleng/book.h"
+#include "veleng/moves.h"
 
+#include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace veleng {
 
@@ -10,34 +13,14 @@ bool parseCallText(const char* text, Position& out) {
     if (text == nullptr || text[0] != 'c') {
         return false;
     }
-    Position p;
-    // Each character is looked at only after the one before it was a digit, so reading
-    // stops at the first zero byte, and after at most CELLS + 2 characters.
-    for (const char* s = text + 1;; ++s) {
-        if (*s == '0') {
-            if (s[1] != '\0') {
-                return false;
-            }
-            break;
-        }
-        if (*s < '1' || *s > '7' || p.moves() == CELLS) {
-            return false;
-        }
-        int col = *s - '1';
-        if (!p.canPlay(col)) {
-            return false;
-        }
-        p.play(col);
-        // a move after a win, and a won position, are both rejected
-        if (p.lastMoverHasFour()) {
-            return false;
-        }
-    }
-    if (p.moves() == CELLS) {
+    // The longest text the engine accepts is "c", 41 moves and "0": strnlen looks at one
+    // character more at the most, and never past the zero byte.
+    constexpr std::size_t LONGEST = CELLS + 1;
+    std::size_t length = strnlen(text, LONGEST + 1);
+    if (length < 2 || length > LONGEST || text[length - 1] != '0') {
         return false;
     }
-    out = p;
-    return true;
+    return positionFromMoves(std::string_view(text + 1, length - 2), out);
 }
 
 Solver& sharedSolver() {
@@ -63,11 +46,7 @@ int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf,
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
             inf.fromBook = true;
-            for (int col : CENTRE_ORDER) {
-                if (cols & (1u << col)) {
-                    return col + 1;
-                }
-            }
+            return answerIndex(cols) + 1;
         }
     }
     solver.setDeadline(start + budget);

@@ -50,18 +50,18 @@ bool positionOfKey(Bits key, Position& out) {
     // the height of that column, the bits below it are the side to move's discs.
     Bits own = 0;
     int heights[WIDTH];
-    for (int c = 0; c < WIDTH; ++c) {
-        Bits g = (key >> (c * GROUP)) & ((Bits{1} << GROUP) - 1);
+    for (int col = 0; col < WIDTH; ++col) {
+        Bits g = (key >> (col * GROUP)) & ((Bits{1} << GROUP) - 1);
         if (g == 0) {
             return false;
         }
         int h = static_cast<int>(std::bit_width(g)) - 1;
-        heights[c] = h;
-        own |= (g ^ (Bits{1} << h)) << (c * GROUP);
+        heights[col] = h;
+        own |= (g ^ (Bits{1} << h)) << (col * GROUP);
     }
     Bits occupied = 0;
-    for (int c = 0; c < WIDTH; ++c) {
-        occupied |= ((Bits{1} << heights[c]) - 1) << (c * GROUP);
+    for (int col = 0; col < WIDTH; ++col) {
+        occupied |= ((Bits{1} << heights[col]) - 1) << (col * GROUP);
     }
     int total = std::popcount(occupied);
     int mine = std::popcount(own);
@@ -99,8 +99,8 @@ bool Book::load(std::span<const unsigned char> image) {
             cols >> WIDTH || p.moves() > depth) {
             return false;
         }
-        for (int c = 0; c < WIDTH; ++c) {
-            if ((cols & (1u << c)) && !p.canPlay(c)) {
+        for (int col = 0; col < WIDTH; ++col) {
+            if ((cols & (1u << col)) && !p.canPlay(col)) {
                 return false;
             }
         }

@@ -57,12 +57,30 @@ std::vector<unsigned char> makeBookImage(std::vector<BookEntry> entries);
 // Mirror image of a set of columns.
 constexpr unsigned mirrorColumns(unsigned cols) {
     unsigned r = 0;
-    for (int c = 0; c < WIDTH; ++c) {
-        if (cols & (1u << c)) {
-            r |= 1u << (WIDTH - 1 - c);
+    for (int col = 0; col < WIDTH; ++col) {
+        if (cols & (1u << col)) {
+            r |= 1u << (WIDTH - 1 - col);
         }
     }
     return r;
+}
+
+// The column (0-based) the engine answers for a set of best columns (bit c - 1 for column c)
+// such as a book entry's: the first of them in CENTRE_ORDER; -1 for the empty set.
+constexpr int answerIndex(unsigned bestColumns) {
+    for (int col : CENTRE_ORDER) {
+        if (bestColumns & (1u << col)) {
+            return col;
+        }
+    }
+    return -1;
+}
+
+// The column (0-based) the engine answers in the mirror image of a position with these best
+// columns, counted in the position's own orientation; -1 for the empty set.
+constexpr int mirrorAnswerIndex(unsigned bestColumns) {
+    int mirrored = answerIndex(mirrorColumns(bestColumns));
+    return mirrored < 0 ? -1 : WIDTH - 1 - mirrored;
 }
 
 // Rebuilds the position of a key; false if the bits are no key of a position with legal

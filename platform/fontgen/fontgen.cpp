@@ -75,84 +75,111 @@ std::uint32_t utf8At(const std::vector<std::uint8_t>& d, std::size_t& at, std::s
     return cp;
 }
 
-std::optional<PsfFont> parsePsf(const std::vector<std::uint8_t>& d, std::string& error) {
-    PsfFont font;
+// Where a PSF font's parts lie.
+struct PsfLayout {
     std::size_t glyphsAt = 0;
     std::size_t count = 0;
     bool hasTable = false;
     bool psf2 = false;
+};
+
+// Reads a PSF1 or PSF2 header; false when `d` is neither.
+bool readHeader(const std::vector<std::uint8_t>& d, PsfFont& font, PsfLayout& layout) {
     if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
         const std::uint8_t mode = d[2];
-        count = (mode & 0x01) != 0 ? 512 : 256;
-        hasTable = (mode & 0x06) != 0;
+        layout.count = (mode & 0x01) != 0 ? 512 : 256;
+        layout.hasTable = (mode & 0x06) != 0;
         font.width = 8;
         font.height = d[3];
         font.bytesPerGlyph = d[3];
-        glyphsAt = 4;
-    } else if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
-        psf2 = true;
-        glyphsAt = le32(d, 8);
-        hasTable = (le32(d, 12) & 1) != 0;
-        count = le32(d, 16);
+        layout.glyphsAt = 4;
+        return true;
+    }
+    if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
+        layout.psf2 = true;
+        layout.glyphsAt = le32(d, 8);
+        layout.hasTable = (le32(d, 12) & 1) != 0;
+        layout.count = le32(d, 16);
         font.bytesPerGlyph = static_cast<int>(le32(d, 20));
         font.height = static_cast<int>(le32(d, 24));
         font.width = static_cast<int>(le32(d, 28));
-    } else {
+        return true;
+    }
+    return false;
+}
+
+// Each glyph's entry of the Unicode table lists code points, then sequences after a separator;
+// only the single code points before the first separator name the glyph by themselves.
+
+// One glyph's entry of a PSF2 table at `at`: UTF-8, 0xFE before each sequence, 0xFF at the end.
+void readPsf2Entry(const std::vector<std::uint8_t>& d, std::size_t& at, int glyph, PsfFont& font) {
+    bool inSequence = false;
+    while (at < d.size()) {
+        if (d[at] == 0xFF) {
+            ++at;
+            return;
+        }
+        if (d[at] == 0xFE) {
+            ++at;
+            inSequence = true;
+            continue;
+        }
+        const std::uint32_t cp = utf8At(d, at, d.size());
+        if (!inSequence && cp != 0xFFFFFFFF) {
+            font.glyphOfCodePoint.try_emplace(cp, glyph);
+        }
+    }
+}
+
+// One glyph's entry of a PSF1 table at `at`: 16-bit code points, 0xFFFE before each sequence,
+// 0xFFFF at the end.
+void readPsf1Entry(const std::vector<std::uint8_t>& d, std::size_t& at, int glyph, PsfFont& font) {
+    bool inSequence = false;
+    for (;;) {
+        if (at + 2 > d.size()) {
+            at = d.size();
+            return;
+        }
+        const std::uint32_t cp = d[at] | d[at + 1] << 8;
+        at += 2;
+        if (cp == 0xFFFF) {
+            return;
+        }
+        if (cp == 0xFFFE) {
+            inSequence = true;
+            continue;
+        }
+        if (!inSequence) {
+            font.glyphOfCodePoint.try_emplace(cp, glyph);
+        }
+    }
+}
+
+std::optional<PsfFont> parsePsf(const std::vector<std::uint8_t>& d, std::string& error) {
+    PsfFont font;
+    PsfLayout layout;
+    if (!readHeader(d, font, layout)) {
         error = "not a PSF font";
         return std::nullopt;
     }
-    const std::size_t tableAt = glyphsAt + count * static_cast<std::size_t>(font.bytesPerGlyph);
+    const std::size_t tableAt =
+        layout.glyphsAt + layout.count * static_cast<std::size_t>(font.bytesPerGlyph);
     if (font.width != 8 || font.bytesPerGlyph != font.height || tableAt > d.size()) {
         error = "not an 8-pixel-wide font, or truncated";
         return std::nullopt;
     }
-    if (!hasTable) {
+    if (!layout.hasTable) {
         error = "no Unicode table";
         return std::nullopt;
     }
-    font.glyphs.assign(d.begin() + static_cast<std::ptrdiff_t>(glyphsAt),
+    font.glyphs.assign(d.begin() + static_cast<std::ptrdiff_t>(layout.glyphsAt),
                        d.begin() + static_cast<std::ptrdiff_t>(tableAt));
-    // Each glyph's entry lists code points, then sequences after a separator; only the single
-    // code points before the first separator name the glyph by themselves.
     std::size_t at = tableAt;
-    for (std::size_t glyph = 0; glyph < count && at < d.size(); ++glyph) {
-        bool inSequence = false;
-        for (;;) {
-            if (psf2) {
-                if (at >= d.size()) {
-                    break;
-                }
-                if (d[at] == 0xFF) {
-                    ++at;
-                    break;
-                }
-                if (d[at] == 0xFE) {
-                    ++at;
-                    inSequence = true;
-                    continue;
-                }
-                const std::uint32_t cp = utf8At(d, at, d.size());
-                if (!inSequence && cp != 0xFFFFFFFF) {
-                    font.glyphOfCodePoint.try_emplace(cp, static_cast<int>(glyph));
-                }
-            } else {
-                if (at + 2 > d.size()) {
-                    at = d.size();
-                    break;
-                }
-                const std::uint32_t cp = d[at] | d[at + 1] << 8;
-                at += 2;
-                if (cp == 0xFFFF) {
-                    break;
-                }
-                if (cp == 0xFFFE) {
-                    inSequence = true;
-                    continue;
-                }
-                if (!inSequence) {
-                    font.glyphOfCodePoint.try_emplace(cp, static_cast<int>(glyph));
-                }
-            }
+    for (std::size_t glyph = 0; glyph < layout.count && at < d.size(); ++glyph) {
+        if (layout.psf2) {
+            readPsf2Entry(d, at, static_cast<int>(glyph), font);
+        } else {
+            readPsf1Entry(d, at, static_cast<int>(glyph), font);
         }
     }
     return font;
@@ -213,6 +240,139 @@ bool isBlank(const std::vector<std::uint8_t>& rows) {
     return true;
 }
 
+using Picture = std::vector<std::uint8_t>;
+using Pictures = std::array<Picture, 256>;
+
+// The fonts of a chain "<font>+<fallback>+...", each usable for `height`: the first of that
+// height, a fallback of that height or twice it. Names them on a comment line of `out`; false
+// after saying why when one is not usable.
+bool loadChain(const std::string& chain, int height, std::vector<PsfFont>& fonts,
+               std::ostringstream& out) {
+    out << "//";
+    for (std::size_t from = 0; from <= chain.size();) {
+        auto plus = chain.find('+', from);
+        if (plus == std::string::npos) {
+            plus = chain.size();
+        }
+        const std::string path = chain.substr(from, plus - from);
+        auto font = loadFont(path);
+        if (!font || (font->height != height && (fonts.empty() || font->height != 2 * height))) {
+            std::fprintf(stderr, "fontgen: %s: unusable for height %d\n", path.c_str(), height);
+            return false;
+        }
+        fonts.push_back(std::move(*font));
+        out << (from == 0 ? " " : ", then ") << path.substr(path.find_last_of('/') + 1);
+        from = plus + 1;
+    }
+    out << "\n";
+    return true;
+}
+
+// A font's own picture for every code (empty where it has none), scaled to `height`.
+Pictures picturesOf(const PsfFont& font, int height) {
+    Pictures pictures;
+    for (int code = 1; code < 256; ++code) {
+        const int glyph =
+            findGlyph(font, platform::CP437_TO_UNICODE[static_cast<std::size_t>(code)]);
+        if (glyph >= 0) {
+            pictures[static_cast<std::size_t>(code)] = scaledRows(font, glyph, height);
+        }
+    }
+    return pictures;
+}
+
+// Some fonts name a glyph for a character they only approximate (a Greek capital drawn as a
+// box-drawing piece, double lines drawn single); the picture then repeats that of another code.
+bool uniqueIn(const Pictures& pictures, int code) {
+    const Picture& picture = pictures[static_cast<std::size_t>(code)];
+    if (isBlank(picture)) {
+        return true;
+    }
+    for (int other = 1; other < 256; ++other) {
+        if (other != code && pictures[static_cast<std::size_t>(other)] == picture) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture of every code: from the first font of the chain in which it is unique. False
+// after saying which code none of them has.
+bool choosePictures(const std::vector<PsfFont>& fonts, int height, const std::string& chain,
+                    Pictures& chosen) {
+    std::vector<Pictures> pictures;
+    for (const PsfFont& font : fonts) {
+        pictures.push_back(picturesOf(font, height));
+    }
+    for (int code = 0; code < 256; ++code) {
+        Picture& rows = chosen[static_cast<std::size_t>(code)];
+        if (code == 0) {
+            rows.assign(static_cast<std::size_t>(height), 0);
+        }
+        for (std::size_t f = 0; f < fonts.size() && rows.empty(); ++f) {
+            if (!pictures[f][static_cast<std::size_t>(code)].empty() &&
+                uniqueIn(pictures[f], code)) {
+                rows = pictures[f][static_cast<std::size_t>(code)];
+            }
+        }
+        if (rows.empty()) {
+            std::fprintf(
+                stderr, "fontgen: %s has no distinct glyph for U+%04X (code page 437 0x%02X)\n",
+                chain.c_str(), platform::CP437_TO_UNICODE[static_cast<std::size_t>(code)], code);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows of every code, one line each; false after saying which two codes look alike.
+bool writeRows(const Pictures& chosen, const std::string& chain, std::ostringstream& out) {
+    for (int code = 0; code < 256; ++code) {
+        const Picture& rows = chosen[static_cast<std::size_t>(code)];
+        for (int other = 1; other < code; ++other) {
+            if (!isBlank(rows) && chosen[static_cast<std::size_t>(other)] == rows) {
+                std::fprintf(stderr, "fontgen: %s: codes 0x%02X and 0x%02X look alike\n",
+                             chain.c_str(), other, code);
+                return false;
+            }
+        }
+        out << "   ";
+        for (const std::uint8_t row : rows) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, " 0x%02X,", row);
+            out << hex;
+        }
+        char note[32];
+        std::snprintf(note, sizeof note, " // 0x%02X U+%04X\n", code,
+                      platform::CP437_TO_UNICODE[static_cast<std::size_t>(code)]);
+        out << note;
+    }
+    return true;
+}
+
+// The glyph table of one argument "<height>=<font>+<fallback>+...": a glyph comes from the
+// first font in the list that has it. False after saying why the table cannot be made.
+bool writeTable(const std::string& arg, std::ostringstream& out) {
+    const auto eq = arg.find('=');
+    if (eq == std::string::npos) {
+        std::fprintf(stderr, "fontgen: expected <height>=<font>, got %s\n", arg.c_str());
+        return false;
+    }
+    const int height = std::stoi(arg.substr(0, eq));
+    const std::string chain = arg.substr(eq + 1);
+    std::vector<PsfFont> fonts;
+    if (!loadChain(chain, height, fonts, out)) {
+        return false;
+    }
+    out << "const std::array<std::uint8_t, 256 * " << height << "> GLYPHS_8X" << height << " = {\n";
+    Pictures chosen;
+    if (!choosePictures(fonts, height, chain, chosen) || !writeRows(chosen, chain, out)) {
+        return false;
+    }
+    out << "};\n\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -225,105 +385,9 @@ int main(int argc, char** argv) {
            "edit.\n"
            "#include \"platform/font.h\"\n\nnamespace platform::font {\n\n";
     for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto eq = arg.find('=');
-        if (eq == std::string::npos) {
-            std::fprintf(stderr, "fontgen: expected <height>=<font>, got %s\n", arg.c_str());
+        if (!writeTable(argv[i], out)) {
             return 1;
         }
-        const int height = std::stoi(arg.substr(0, eq));
-        // "<font>+<fallback>+...": a glyph comes from the first font in the list that has it.
-        // A fallback has the same height or twice it (then each pair of rows is merged).
-        const std::string chain = arg.substr(eq + 1);
-        std::vector<PsfFont> fonts;
-        out << "//";
-        for (std::size_t from = 0; from <= chain.size();) {
-            auto plus = chain.find('+', from);
-            if (plus == std::string::npos) {
-                plus = chain.size();
-            }
-            const std::string path = chain.substr(from, plus - from);
-            auto font = loadFont(path);
-            if (!font ||
-                (font->height != height && (fonts.empty() || font->height != 2 * height))) {
-                std::fprintf(stderr, "fontgen: %s: unusable for height %d\n", path.c_str(), height);
-                return 1;
-            }
-            fonts.push_back(std::move(*font));
-            out << (from == 0 ? " " : ", then ") << path.substr(path.find_last_of('/') + 1);
-            from = plus + 1;
-        }
-        out << "\n";
-        out << "const std::array<std::uint8_t, 256 * " << height << "> GLYPHS_8X" << height
-            << " = {\n";
-        // Each font's own picture for every code (empty where it has none), scaled to height.
-        using Picture = std::vector<std::uint8_t>;
-        std::vector<std::array<Picture, 256>> pictures(fonts.size());
-        for (std::size_t f = 0; f < fonts.size(); ++f) {
-            for (int code = 1; code < 256; ++code) {
-                const int glyph =
-                    findGlyph(fonts[f], platform::CP437_TO_UNICODE[static_cast<std::size_t>(code)]);
-                if (glyph >= 0) {
-                    pictures[f][static_cast<std::size_t>(code)] =
-                        scaledRows(fonts[f], glyph, height);
-                }
-            }
-        }
-        // Some fonts name a glyph for a character they only approximate (a Greek capital drawn
-        // as a box-drawing piece, double lines drawn single); the picture then repeats that of
-        // another code. A picture is taken from the first font in which it is unique.
-        const auto uniqueIn = [&](std::size_t f, int code) {
-            const Picture& picture = pictures[f][static_cast<std::size_t>(code)];
-            if (isBlank(picture)) {
-                return true;
-            }
-            for (int other = 1; other < 256; ++other) {
-                if (other != code && pictures[f][static_cast<std::size_t>(other)] == picture) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        std::array<Picture, 256> chosen;
-        for (int code = 0; code < 256; ++code) {
-            const std::uint16_t cp = platform::CP437_TO_UNICODE[static_cast<std::size_t>(code)];
-            Picture& rows = chosen[static_cast<std::size_t>(code)];
-            if (code == 0) {
-                rows.assign(static_cast<std::size_t>(height), 0);
-            }
-            for (std::size_t f = 0; f < fonts.size() && rows.empty(); ++f) {
-                if (!pictures[f][static_cast<std::size_t>(code)].empty() && uniqueIn(f, code)) {
-                    rows = pictures[f][static_cast<std::size_t>(code)];
-                }
-            }
-            if (rows.empty()) {
-                std::fprintf(
-                    stderr, "fontgen: %s has no distinct glyph for U+%04X (code page 437 0x%02X)\n",
-                    chain.c_str(), cp, code);
-                return 1;
-            }
-        }
-        for (int code = 0; code < 256; ++code) {
-            const std::uint16_t cp = platform::CP437_TO_UNICODE[static_cast<std::size_t>(code)];
-            const Picture& rows = chosen[static_cast<std::size_t>(code)];
-            for (int other = 1; other < code; ++other) {
-                if (!isBlank(rows) && chosen[static_cast<std::size_t>(other)] == rows) {
-                    std::fprintf(stderr, "fontgen: %s: codes 0x%02X and 0x%02X look alike\n",
-                                 chain.c_str(), other, code);
-                    return 1;
-                }
-            }
-            out << "   ";
-            for (const std::uint8_t row : rows) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, " 0x%02X,", row);
-                out << hex;
-            }
-            char note[32];
-            std::snprintf(note, sizeof note, " // 0x%02X U+%04X\n", code, cp);
-            out << note;
-        }
-        out << "};\n\n";
     }
     out << "} // namespace platform::font\n";
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);

@@ -4,7 +4,7 @@
 //                     its own): median and maximum time, answers over 1 s, safety-net cuts
 //   SolveNoBook/<p>   the empty position, and three slow positions of 2 and 3 moves, solved
 //                     exactly from scratch, without the book
-//   Set/<name>        the position sets of bench/sets: time and nodes per position, nodes
+//   SolveSet/<name>   the position sets of bench/sets: time and nodes per position, nodes
 //                     per second, and that every exact score matches the set file
 //   Sweep/<group>     answers to every position of 0 to 4 moves, to 1,000 random positions
 //                     each of 5-8, 9-12 and 13-16 moves, and to the positions of the sets:
@@ -15,15 +15,18 @@
 #include "engine/engine.h"
 #include "veleng/answer.h"
 #include "veleng/book.h"
+#include "veleng/harness.h"
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -44,8 +47,8 @@ std::string exeDir() {
 }
 
 AnswerFunction ownEngine() {
-    static void* h = dlopen((exeDir() + "/../libengine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    return h ? reinterpret_cast<AnswerFunction>(dlvsym(h, "Answer", "ENGINE_1")) : nullptr;
+    static const AnswerFunction answer = loadRecordAnswer(exeDir() + "/../libengine.so");
+    return answer;
 }
 
 // CPU time of this thread: on a shared machine the wall clock also counts other people's work.
@@ -55,19 +58,33 @@ double cpuMicros() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-std::string callText(const std::string& moves) {
-    std::string t(1, 'c');
-    t.append(moves);
-    t.push_back('0');
-    return t;
-}
-
 void reportMemory(benchmark::State& state) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_rss_MiB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
     state.counters["tables_MiB"] =
         static_cast<double>(sharedSolver().table.bytes() + 8 * builtInBook().size()) / 1048576.0;
+}
+
+// One answer of the engine: its time on the wall clock and on this thread's, and whether the
+// safety net cut it short.
+struct TimedAnswer {
+    int column = 0;
+    double ms = 0;
+    double cpuMs = 0;
+    bool cut = false;
+};
+
+TimedAnswer timedAnswer(const std::string& moves) {
+    TimedAnswer a;
+    AnswerInfo info;
+    auto t0 = Clock::now();
+    double c0 = cpuMicros();
+    a.column = answerText(callText(moves).c_str(), &info);
+    a.cpuMs = (cpuMicros() - c0) / 1e3;
+    a.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    a.cut = info.cutShort;
+    return a;
 }
 
 // Games played so far against each opponent.
@@ -84,35 +101,32 @@ void playGame(int opponent, int velengSide, std::mt19937& rng, std::vector<doubl
     while (p.moves() < CELLS) {
         bool ours = (p.moves() & 1) == velengSide || opponent == 1;
         bool randomNow = !ours && opponentMoves++ < randomMoves;
-        int col;
+        int column;
         if (ours) {
-            AnswerInfo info;
-            auto t0 = Clock::now();
-            double c0 = cpuMicros();
-            col = answerText(callText(moves).c_str(), &info);
-            cpuMs.push_back((cpuMicros() - c0) / 1e3);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            cut += info.cutShort ? 1 : 0;
+            TimedAnswer a = timedAnswer(moves);
+            column = a.column;
+            cpuMs.push_back(a.cpuMs);
+            ms.push_back(a.ms);
+            cut += a.cut ? 1 : 0;
         } else if (opponent == 2 && !randomNow) {
-            StringRecord r{moves.data(), static_cast<std::uint32_t>(moves.size()), 0};
-            col = ownEngine()(&r);
+            column = answerRecord(ownEngine(), moves);
         } else {
             do {
-                col = std::uniform_int_distribution<int>(1, WIDTH)(rng);
-            } while (!p.canPlay(col - 1));
+                column = std::uniform_int_distribution<int>(1, WIDTH)(rng);
+            } while (!p.canPlay(column - 1));
         }
-        if (col < 1 || col > WIDTH || !p.canPlay(col - 1)) {
+        if (column < 1 || column > WIDTH || !p.canPlay(column - 1)) {
             return;
         }
-        p.play(col - 1);
-        moves.push_back(static_cast<char>('0' + col));
+        p.play(column - 1);
+        moves.push_back(static_cast<char>('0' + column));
         if (p.lastMoverHasFour()) {
             return;
         }
     }
 }
 
-void AnswerRealGames(benchmark::State& state) {
+void answerRealGames(benchmark::State& state) {
     std::vector<double> ms, cpuMs;
     int cut = 0;
     for (auto _ : state) {
@@ -142,12 +156,13 @@ void AnswerRealGames(benchmark::State& state) {
     reportMemory(state);
 }
 
-void SolveNoBook(benchmark::State& state, const std::string& moves) {
+void solveNoBook(benchmark::State& state, const std::string& moves) {
     const char* limit = std::getenv("VELENG_EMPTY_LIMIT_S");
     int seconds = limit ? std::atoi(limit) : 600;
     Position p;
-    for (char ch : moves) {
-        p.play(ch - '1');
+    if (!positionFromMoves(moves, p)) {
+        state.SkipWithError(("no open position: " + moves).c_str());
+        return;
     }
     for (auto _ : state) {
         auto solver = std::make_unique<Solver>();
@@ -167,16 +182,38 @@ void SolveNoBook(benchmark::State& state, const std::string& moves) {
     reportMemory(state);
 }
 
-void SolveSet(benchmark::State& state, const std::string& file) {
-    std::ifstream in(std::string(VELENG_SET_DIR) + "/" + file);
+// The position sets of bench/sets, in the order they are measured and swept.
+constexpr const char* SET_NAMES[] = {"end_R1",   "middle_R1", "middle_R2",
+                                     "begin_R1", "begin_R2",  "begin_R3"};
+
+// The move strings and exact scores of a set file ("end_R1": sets/end_r1.txt).
+std::vector<std::pair<std::string, int>> readSet(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::ifstream in(std::string(VELENG_SET_DIR) + "/" + name + ".txt");
     std::vector<std::pair<std::string, int>> set;
     std::string moves;
     int score;
     while (in >> moves >> score) {
         set.emplace_back(moves, score);
     }
+    return set;
+}
+
+void solveSet(benchmark::State& state, const std::string& name) {
+    std::vector<std::pair<Position, int>> set;
+    for (const auto& [moves, score] : readSet(name)) {
+        Position p;
+        if (!positionFromMoves(moves, p)) {
+            std::string error = name;
+            error.append(" holds no open position ").append(moves);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        set.emplace_back(p, score);
+    }
     if (set.empty()) {
-        state.SkipWithError(("no set file " + file).c_str());
+        state.SkipWithError(("no set file for " + name).c_str());
         return;
     }
     auto solver = std::make_unique<Solver>();
@@ -185,11 +222,7 @@ void SolveSet(benchmark::State& state, const std::string& file) {
     int wrong = 0;
     for (auto _ : state) {
         solver->nodes = 0;
-        for (auto& [m, expected] : set) {
-            Position p;
-            for (char ch : m) {
-                p.play(ch - '1');
-            }
+        for (const auto& [p, expected] : set) {
             auto t0 = Clock::now();
             double c0 = cpuMicros();
             int got = solver->solve(p);
@@ -218,12 +251,12 @@ void allLines(Position p, std::string& moves, int depth, std::vector<std::string
         out.push_back(moves);
         return;
     }
-    for (int c = 0; c < WIDTH; ++c) {
-        if (p.canPlay(c)) {
+    for (int col = 0; col < WIDTH; ++col) {
+        if (p.canPlay(col)) {
             Position q = p;
-            q.play(c);
+            q.play(col);
             if (!q.lastMoverHasFour()) {
-                moves.push_back(static_cast<char>('1' + c));
+                moves.push_back(static_cast<char>('1' + col));
                 allLines(q, moves, depth, out);
                 moves.pop_back();
             }
@@ -241,10 +274,10 @@ std::vector<std::string> randomLines(int count, int minMoves, int maxMoves, unsi
         std::string moves;
         bool over = false;
         while (static_cast<int>(moves.size()) < target && !over) {
-            int c = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
-            if (p.canPlay(c)) {
-                p.play(c);
-                moves.push_back(static_cast<char>('1' + c));
+            int col = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
+            if (p.canPlay(col)) {
+                p.play(col);
+                moves.push_back(static_cast<char>('1' + col));
                 over = p.lastMoverHasFour();
             }
         }
@@ -269,12 +302,8 @@ std::vector<std::string> sweepGroup(const std::string& group) {
     } else if (group == "13-16") {
         out = randomLines(1000, 13, 16, 1316);
     } else {
-        for (const char* f : {"end_r1.txt", "middle_r1.txt", "middle_r2.txt", "begin_r1.txt",
-                              "begin_r2.txt", "begin_r3.txt"}) {
-            std::ifstream in(std::string(VELENG_SET_DIR) + "/" + f);
-            std::string moves;
-            int score;
-            while (in >> moves >> score) {
+        for (const char* name : SET_NAMES) {
+            for (const auto& [moves, score] : readSet(name)) {
                 out.push_back(moves);
             }
         }
@@ -282,21 +311,15 @@ std::vector<std::string> sweepGroup(const std::string& group) {
     return out;
 }
 
-struct SWEEPRESULT {
-    double ms = 0;
-    double cpuMs = 0;
-    bool cut = false;
-};
-
 // Answers kept by earlier runs, by group and move string.
-std::map<std::string, SWEEPRESULT> readSweepLog(const char* path) {
-    std::map<std::string, SWEEPRESULT> kept;
+std::map<std::string, TimedAnswer> readSweepLog(const char* path) {
+    std::map<std::string, TimedAnswer> kept;
     std::ifstream in(path ? path : "");
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string group, moves;
-        SWEEPRESULT r;
+        TimedAnswer r;
         if (fields >> group >> moves >> r.ms >> r.cpuMs >> r.cut) {
             kept[group + " " + (moves == "-" ? "" : moves)] = r;
         }
@@ -309,40 +332,48 @@ double percentile(std::vector<double> v, double q) {
         return 0;
     }
     std::sort(v.begin(), v.end());
-    auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    auto i = static_cast<std::size_t>(std::lround(q * static_cast<double>(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
-void Sweep(benchmark::State& state, const std::string& group) {
-    const char* logPath = std::getenv("VELENG_SWEEP_LOG");
-    std::map<std::string, SWEEPRESULT> kept = readSweepLog(logPath);
-    std::ofstream log;
-    if (logPath) {
-        log.open(logPath, std::ios::app);
+// The answers of a sweep that earlier runs kept in the log, and the log that keeps the new ones.
+class SweepLog {
+public:
+    SweepLog() : path(std::getenv("VELENG_SWEEP_LOG")), kept(readSweepLog(path)) {
+        if (path) {
+            log.open(path, std::ios::app);
+        }
     }
+
+    // The answer to `moves` in `group`: as kept, else answered now and kept.
+    TimedAnswer answer(const std::string& group, const std::string& moves) {
+        if (auto it = kept.find(group + " " + moves); it != kept.end()) {
+            return it->second;
+        }
+        TimedAnswer r = timedAnswer(moves);
+        if (log) {
+            log << group << ' ' << (moves.empty() ? "-" : moves) << ' ' << r.ms << ' ' << r.cpuMs
+                << ' ' << r.cut << '\n'
+                << std::flush;
+        }
+        return r;
+    }
+
+private:
+    const char* path;
+    std::map<std::string, TimedAnswer> kept;
+    std::ofstream log;
+};
+
+void sweep(benchmark::State& state, const std::string& group) {
+    SweepLog log;
     std::vector<std::string> lines = sweepGroup(group);
     std::vector<double> ms, cpuMs;
     int cut = 0;
     for (auto _ : state) {
         std::size_t done = 0;
         for (const std::string& moves : lines) {
-            SWEEPRESULT r;
-            if (auto it = kept.find(group + " " + moves); it != kept.end()) {
-                r = it->second;
-            } else {
-                AnswerInfo info;
-                auto t0 = Clock::now();
-                double c0 = cpuMicros();
-                answerText(callText(moves).c_str(), &info);
-                r.cpuMs = (cpuMicros() - c0) / 1e3;
-                r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                r.cut = info.cutShort;
-                if (log) {
-                    log << group << ' ' << (moves.empty() ? "-" : moves) << ' ' << r.ms << ' '
-                        << r.cpuMs << ' ' << r.cut << '\n'
-                        << std::flush;
-                }
-            }
+            TimedAnswer r = log.answer(group, moves);
             ms.push_back(r.ms);
             cpuMs.push_back(r.cpuMs);
             cut += r.cut ? 1 : 0;
@@ -365,40 +396,42 @@ void Sweep(benchmark::State& state, const std::string& group) {
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000; }));
 }
 
+// Every benchmark runs once: each is a whole measurement of its own.
+void registerBenchmarks() {
+    auto once = [](benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
+        b->Iterations(1)->Unit(unit);
+    };
+    once(benchmark::RegisterBenchmark("AnswerRealGames", answerRealGames), benchmark::kMillisecond);
+    for (const char* name : SET_NAMES) {
+        once(benchmark::RegisterBenchmark(("SolveSet/" + std::string(name)).c_str(), solveSet,
+                                          std::string(name)),
+             benchmark::kMillisecond);
+    }
+    // the empty position, and the positions of 2 and 3 moves that took the longest to solve
+    for (std::string moves : {"", "21", "226", "374"}) {
+        std::string name = "SolveNoBook/" + (moves.empty() ? "empty" : moves);
+        once(benchmark::RegisterBenchmark(name.c_str(), solveNoBook, moves),
+             benchmark::kMillisecond);
+    }
+    for (const char* group : {"0-4", "5-8", "9-12", "13-16", "sets"}) {
+        std::string name = "Sweep/" + std::string(group);
+        if (auto dash = name.find('-'); dash != std::string::npos) {
+            name.replace(dash, 1, "_to_");
+        }
+        once(benchmark::RegisterBenchmark(name.c_str(), sweep, std::string(group)),
+             benchmark::kSecond);
+    }
+}
+
 } // namespace
 
-BENCHMARK(AnswerRealGames)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, end_R1, std::string("end_r1.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, middle_R1, std::string("middle_r1.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, middle_R2, std::string("middle_r2.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, begin_R1, std::string("begin_r1.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, begin_R2, std::string("begin_r2.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveSet, begin_R3, std::string("begin_r3.txt"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveNoBook, empty, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
-// positions of 2 and 3 moves that took the longest to solve
-BENCHMARK_CAPTURE(SolveNoBook, 21, std::string("21"))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveNoBook, 226, std::string("226"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SolveNoBook, 374, std::string("374"))
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Sweep, 0_to_4, std::string("0-4"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, 5_to_8, std::string("5-8"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, 9_to_12, std::string("9-12"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, 13_to_16, std::string("13-16"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Sweep, sets, std::string("sets"))->Iterations(1)->Unit(benchmark::kSecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,9 +3,10 @@
 #include "engine/engine.h"
 #include "veleng/answer.h"
 #include "veleng/book.h"
+#include "veleng/harness.h"
+#include "veleng/moves.h"
 #include "veleng/solver.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,29 +21,16 @@ using namespace veleng;
 
 namespace {
 
-using TextAnswer = int (*)(const char*);
-
 // The exported Answer@VELENG_1 of the library as the game binds it.
 TextAnswer exportedAnswer() {
-    static void* handle = dlopen("./libveleng.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        return nullptr;
-    }
-    return reinterpret_cast<TextAnswer>(dlvsym(handle, "Answer", "VELENG_1"));
+    static const TextAnswer answer = loadTextAnswer("./libveleng.so");
+    return answer;
 }
 
-std::string callText(const std::string& moves) {
-    std::string t(1, 'c');
-    t.append(moves);
-    t.push_back('0');
-    return t;
-}
-
+// Precondition of every caller: the game is open after `moves`.
 Position replay(const std::string& moves) {
     Position p;
-    for (char ch : moves) {
-        p.play(ch - '1');
-    }
+    EXPECT_TRUE(positionFromMoves(moves, p)) << moves << " is no open position";
     return p;
 }
 
@@ -52,14 +40,14 @@ struct PlainBoard {
     int heights[WIDTH] = {};
     int played = 0;
 
-    bool fourAt(int c, int r) const {
-        int who = cells[c][r];
+    bool fourAt(int col, int r) const {
+        int who = cells[col][r];
         const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
         for (auto& d : dirs) {
             int n = 1;
             for (int s : {1, -1}) {
                 for (int k = 1; k < 4; ++k) {
-                    int x = c + s * k * d[0], y = r + s * k * d[1];
+                    int x = col + s * k * d[0], y = r + s * k * d[1];
                     if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT || cells[x][y] != who) {
                         break;
                     }
@@ -79,19 +67,19 @@ struct PlainBoard {
             return 0;
         }
         int who = (played & 1) ? 2 : 1;
-        for (int c = 0; c < WIDTH; ++c) {
-            if (heights[c] < HEIGHT) {
-                cells[c][heights[c]] = who;
-                bool wins = fourAt(c, heights[c]);
-                cells[c][heights[c]] = 0;
+        for (int col = 0; col < WIDTH; ++col) {
+            if (heights[col] < HEIGHT) {
+                cells[col][heights[col]] = who;
+                bool wins = fourAt(col, heights[col]);
+                cells[col][heights[col]] = 0;
                 if (wins) {
                     return (CELLS + 1 - played) / 2;
                 }
             }
         }
-        for (int c = 0; c < WIDTH; ++c) {
-            if (heights[c] < HEIGHT) {
-                int v = -childValue(c, -beta, -alpha);
+        for (int col = 0; col < WIDTH; ++col) {
+            if (heights[col] < HEIGHT) {
+                int v = -childValue(col, -beta, -alpha);
                 if (v >= beta) {
                     return v;
                 }
@@ -101,12 +89,12 @@ struct PlainBoard {
         return alpha;
     }
 
-    int childValue(int c, int alpha, int beta) {
-        cells[c][heights[c]++] = (played & 1) ? 2 : 1;
+    int childValue(int col, int alpha, int beta) {
+        cells[col][heights[col]++] = (played & 1) ? 2 : 1;
         ++played;
         int v = value(alpha, beta);
         --played;
-        cells[c][--heights[c]] = 0;
+        cells[col][--heights[col]] = 0;
         return v;
     }
 };
@@ -114,8 +102,8 @@ struct PlainBoard {
 PlainBoard plainOf(const std::string& moves) {
     PlainBoard b;
     for (char ch : moves) {
-        int c = ch - '1';
-        b.cells[c][b.heights[c]++] = (b.played++ & 1) ? 2 : 1;
+        int col = ch - '1';
+        b.cells[col][b.heights[col]++] = (b.played++ & 1) ? 2 : 1;
     }
     return b;
 }
@@ -129,10 +117,10 @@ std::vector<std::string> randomPositions(int count, int left, unsigned seed) {
         std::string moves;
         bool over = false;
         while (p.moves() < CELLS - left && !over) {
-            int c = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
-            if (p.canPlay(c)) {
-                p.play(c);
-                moves += static_cast<char>('1' + c);
+            int col = std::uniform_int_distribution<int>(0, WIDTH - 1)(rng);
+            if (p.canPlay(col)) {
+                p.play(col);
+                moves += static_cast<char>('1' + col);
                 over = p.lastMoverHasFour();
             }
         }
@@ -143,21 +131,10 @@ std::vector<std::string> randomPositions(int count, int left, unsigned seed) {
     return out;
 }
 
-int firstInOrder(unsigned cols) {
-    for (int col : CENTRE_ORDER) {
-        if (cols & (1u << col)) {
-            return col + 1;
-        }
-    }
-    return 0;
-}
-
 // The columns answered for a position with these best columns and for its mirror image, in
 // the position's orientation: what a book entry holds.
 unsigned answerColumns(unsigned bestCols) {
-    int own = firstInOrder(bestCols);
-    int mirrored = WIDTH + 1 - firstInOrder(mirrorColumns(bestCols));
-    return (1u << (own - 1)) | (1u << (mirrored - 1));
+    return (1u << answerIndex(bestCols)) | (1u << mirrorAnswerIndex(bestCols));
 }
 
 } // namespace
@@ -217,6 +194,30 @@ TEST(VelengText, AcceptsTheBoundaryCases) {
     EXPECT_EQ(answerText(callText(full.substr(0, 41)).c_str()), 4);
 }
 
+TEST(VelengMoves, OnlyOpenGamesGiveAPosition) {
+    const std::string full = "547125662261271266215743771576315353334444";
+    struct Case {
+        std::string moves;
+        int played; // -1: refused
+    } cases[] = {
+        {"", 0},
+        {"1111110", -1},          // 0 is no column
+        {"4a", -1},               // nor is a letter
+        {"1111111", -1},          // a seventh disc in column 1
+        {"1212121", -1},          // the move that makes four
+        {"12121213", -1},         // a move after four
+        {"121212", 6},            // three in a line is still open
+        {full.substr(0, 41), 41}, // one move left
+        {full, -1},               // the board is full
+    };
+    for (const Case& c : cases) {
+        Position p = replay("4");
+        bool made = positionFromMoves(c.moves, p);
+        EXPECT_EQ(made, c.played >= 0) << c.moves;
+        EXPECT_EQ(p.moves(), made ? c.played : 1) << c.moves << ": a refusal leaves the position";
+    }
+}
+
 // A text placed so that its zero byte is the last readable byte: reading one byte further
 // would fault.
 TEST(VelengText, NeverReadsPastTheZeroByte) {
@@ -236,7 +237,7 @@ TEST(VelengText, NeverReadsPastTheZeroByte) {
 }
 
 TEST(VelengPlay, TakesImmediateWinsAndBlocks) {
-    struct CASE {
+    struct Case {
         const char* text;
         int column;
     } cases[] = {
@@ -246,7 +247,7 @@ TEST(VelengPlay, TakesImmediateWinsAndBlocks) {
         {"c1212120", 1},  // white wins in column 1
         {"c12121230", 2}, // black wins in column 2 rather than block column 1
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(answerText(c.text), c.column) << c.text;
         if (TextAnswer a = exportedAnswer()) {
             EXPECT_EQ(a(c.text), c.column) << c.text;
@@ -264,24 +265,24 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
             PlainBoard b = plainOf(moves);
             int best = -100;
             unsigned bestCols = 0;
-            for (int c = 0; c < WIDTH; ++c) {
-                if (b.heights[c] == HEIGHT) {
+            for (int col = 0; col < WIDTH; ++col) {
+                if (b.heights[col] == HEIGHT) {
                     continue;
                 }
                 int v;
                 Position q = p;
-                q.play(c);
+                q.play(col);
                 if (q.lastMoverHasFour()) {
                     v = (CELLS + 1 - p.moves()) / 2;
                 } else {
-                    v = -b.childValue(c, -100, 100);
+                    v = -b.childValue(col, -100, 100);
                 }
                 if (v > best) {
                     best = v;
                     bestCols = 0;
                 }
                 if (v == best) {
-                    bestCols |= 1u << c;
+                    bestCols |= 1u << col;
                 }
             }
             Solver& s = sharedSolver();
@@ -302,7 +303,7 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
             Choice both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
             EXPECT_EQ(both.score, best) << moves;
             EXPECT_EQ(both.bestColumns, answerColumns(bestCols)) << moves;
-            EXPECT_EQ(answerText(callText(moves).c_str()), firstInOrder(bestCols)) << moves;
+            EXPECT_EQ(answerText(callText(moves).c_str()), answerIndex(bestCols) + 1) << moves;
         }
     }
 }
@@ -321,25 +322,15 @@ TEST(VelengPlay, SameTextSameAnswer) {
 TEST(VelengPlay, SafetyNetAnswersALegalMoveInTime) {
     AnswerInfo info;
     auto t0 = Clock::now();
-    int col = answerText("c0", &info, std::chrono::milliseconds(50), false);
+    int column = answerText("c0", &info, std::chrono::milliseconds(50), false);
     auto spent = Clock::now() - t0;
     EXPECT_TRUE(info.cutShort);
-    EXPECT_GE(col, 1);
-    EXPECT_LE(col, 7);
+    EXPECT_GE(column, 1);
+    EXPECT_LE(column, 7);
     EXPECT_LT(spent, std::chrono::milliseconds(500));
 }
 
 namespace {
-
-// Exact value of playing `col` in `p`, from the mover's view.
-int moveValue(Solver& s, const Position& p, int col) {
-    if (p.isWinningMove(col)) {
-        return (CELLS + 1 - p.moves()) / 2;
-    }
-    Position q = p;
-    q.play(col);
-    return q.moves() == CELLS ? 0 : -s.solve(q);
-}
 
 int valueClass(int score) {
     return (score > 0) - (score < 0);
@@ -362,23 +353,25 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
         for (int budgetUs : {0, 300, 1000, 3000}) {
             auto s = std::make_unique<Solver>();
             s->setDeadline(Clock::now() + std::chrono::microseconds(budgetUs));
-            Choice c = chooseMove(*s, p);
+            Choice choice = chooseMove(*s, p);
             Solver::Proof proof = s->proven();
-            if (c.exact) {
-                EXPECT_EQ(moveValue(exact, p, c.column - 1), value) << moves;
+            if (choice.exact) {
+                EXPECT_EQ(moveValue(exact, p, choice.column - 1), value) << moves;
                 continue;
             }
             ++cut;
             EXPECT_LE(proof.lower, value) << moves;
             EXPECT_GE(proof.upper, value) << moves;
-            ASSERT_TRUE(c.column >= 1 && c.column <= WIDTH && p.canPlay(c.column - 1)) << moves;
+            ASSERT_TRUE(choice.column >= 1 && choice.column <= WIDTH &&
+                        p.canPlay(choice.column - 1))
+                << moves;
             if (proof.colIndex >= 0) {
                 EXPECT_GE(moveValue(exact, p, proof.colIndex), proof.lower) << moves;
                 // the answer is of the best value proven, not a guess
-                EXPECT_GE(moveValue(exact, p, c.column - 1), proof.lower) << moves;
+                EXPECT_GE(moveValue(exact, p, choice.column - 1), proof.lower) << moves;
             }
             if (valueClass(proof.lower) == valueClass(proof.upper)) {
-                EXPECT_EQ(valueClass(moveValue(exact, p, c.column - 1)), valueClass(value))
+                EXPECT_EQ(valueClass(moveValue(exact, p, choice.column - 1)), valueClass(value))
                     << moves << " cut after " << budgetUs << " us";
             }
         }
@@ -445,7 +438,7 @@ TEST(VelengThreads, NoneIsLeftRunningBetweenCalls) {
 // Without its full table, or without any, the engine still answers every position exactly,
 // and a search cut short still answers a legal column.
 TEST(VelengMemory, AnswersWhenTheTableCannotBeHad) {
-    struct CASE {
+    struct Case {
         TranspositionTable::MapFunction map;
         std::uint64_t bytes;
     } cases[] = {
@@ -459,7 +452,7 @@ TEST(VelengMemory, AnswersWhenTheTableCannotBeHad) {
     };
     std::vector<std::string> positions = randomPositions(6, 12, 41);
     positions.push_back(""); // from the book
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         Solver s(c.map);
         EXPECT_EQ(s.table.bytes(), c.bytes);
         s.table.clear();
@@ -470,9 +463,9 @@ TEST(VelengMemory, AnswersWhenTheTableCannotBeHad) {
                 << moves << " with a table of " << c.bytes << " bytes";
         }
         AnswerInfo info;
-        int col = answerTextWith(s, "c0", &info, std::chrono::milliseconds(20), false);
+        int column = answerTextWith(s, "c0", &info, std::chrono::milliseconds(20), false);
         EXPECT_TRUE(info.cutShort);
-        EXPECT_TRUE(col >= 1 && col <= WIDTH);
+        EXPECT_TRUE(column >= 1 && column <= WIDTH);
         EXPECT_EQ(answerTextWith(s, "c80"), -1);
     }
 }
@@ -515,6 +508,11 @@ TEST(VelengBook, MirrorImagesUseTheirOwnCentreOrder) {
     Position other = stored.key() == p.key() ? m : p;
     EXPECT_EQ(book.lookup(other), 1u << 5);
     EXPECT_EQ(mirrorColumns(cols), cols);
+    // a set that is its own mirror image is answered by the left column, and its mirror image
+    // by the right one
+    EXPECT_EQ(answerIndex(cols), 2);
+    EXPECT_EQ(mirrorAnswerIndex(cols), 4);
+    EXPECT_EQ(answerIndex(0), -1);
 }
 
 // Entries of the built-in book against live solving. Only the deepest entries solve within a
@@ -545,10 +543,10 @@ TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
         positionOfKey(cheap[i] >> 8, p);
         Solver& s = sharedSolver();
         s.setDeadline(Clock::now() + std::chrono::seconds(10));
-        Choice c = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
+        Choice choice = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
         s.clearDeadline();
-        if (c.exact) {
-            EXPECT_EQ(c.bestColumns, cheap[i] & 0xFF) << "entry " << std::hex << cheap[i];
+        if (choice.exact) {
+            EXPECT_EQ(choice.bestColumns, cheap[i] & 0xFF) << "entry " << std::hex << cheap[i];
             ++checked;
         }
     }
@@ -558,29 +556,18 @@ TEST(VelengBook, SampleOfBuiltInEntriesMatchesLiveSolving) {
 namespace {
 
 // An opponent: the own engine (if built), or a random player.
-struct OPPONENT {
+struct Opponent {
     AnswerFunction engine = nullptr;
     std::mt19937* rng = nullptr;
 
     int answer(const std::string& moves, const Position& p) const {
-        if (engine) {
-            StringRecord r{moves.data(), static_cast<std::uint32_t>(moves.size()), 0};
-            return engine(&r);
-        }
-        std::vector<int> cols;
-        for (int c = 0; c < WIDTH; ++c) {
-            if (p.canPlay(c)) {
-                cols.push_back(c + 1);
-            }
-        }
-        return cols[std::uniform_int_distribution<std::size_t>(0, cols.size() - 1)(*rng)];
+        return engine ? answerRecord(engine, moves) : randomColumn(p, *rng);
     }
 };
 
 AnswerFunction ownEngine() {
-    static void* handle = dlopen("./libengine.so", RTLD_NOW | RTLD_LOCAL);
-    return handle ? reinterpret_cast<AnswerFunction>(dlvsym(handle, "Answer", "ENGINE_1"))
-                  : nullptr;
+    static const AnswerFunction answer = loadRecordAnswer("./libengine.so");
+    return answer;
 }
 
 // Plays out a game from `opening` with veleng on side `velengSide` (0 white, 1 black).
@@ -588,7 +575,7 @@ AnswerFunction ownEngine() {
 // veleng move of 14 or more moves played that the value it keeps is the value it had.
 // The time bound only matters for the early moves of games from the empty board.
 // `known` receives the sign of the first value checked (from veleng's view), 2 if none was.
-int playOut(std::string moves, int velengSide, const OPPONENT& opp,
+int playOut(std::string moves, int velengSide, const Opponent& opp,
             Clock::duration budget = std::chrono::seconds(30), int* known = nullptr) {
     if (known) {
         *known = 2;
@@ -596,30 +583,31 @@ int playOut(std::string moves, int velengSide, const OPPONENT& opp,
     Position p = replay(moves);
     while (p.moves() < CELLS) {
         bool ours = (p.moves() & 1) == velengSide;
-        int col;
+        int column;
         if (ours) {
             AnswerInfo info;
-            col = answerText(callText(moves).c_str(), &info, budget);
+            column = answerText(callText(moves).c_str(), &info, budget);
             if (p.moves() >= 14 && !p.canWinNext() && !info.cutShort) {
                 int before = sharedSolver().solve(p);
                 if (known && *known == 2) {
                     *known = before > 0 ? 1 : before < 0 ? -1 : 0;
                 }
                 Position q = p;
-                q.play(col - 1);
+                q.play(column - 1);
                 if (!q.lastMoverHasFour() && q.moves() < CELLS) {
-                    EXPECT_EQ(-sharedSolver().solve(q), before) << moves << " + " << col;
+                    EXPECT_EQ(-sharedSolver().solve(q), before) << moves << " + " << column;
                 }
             }
         } else {
-            col = opp.answer(moves, p);
+            column = opp.answer(moves, p);
         }
-        EXPECT_TRUE(col >= 1 && col <= WIDTH && p.canPlay(col - 1)) << moves << " -> " << col;
-        if (!(col >= 1 && col <= WIDTH && p.canPlay(col - 1))) {
+        EXPECT_TRUE(column >= 1 && column <= WIDTH && p.canPlay(column - 1))
+            << moves << " -> " << column;
+        if (!(column >= 1 && column <= WIDTH && p.canPlay(column - 1))) {
             return ours ? -1 : 1;
         }
-        p.play(col - 1);
-        moves.push_back(static_cast<char>('0' + col));
+        p.play(column - 1);
+        moves.push_back(static_cast<char>('0' + column));
         if (p.lastMoverHasFour()) {
             return ours ? 1 : -1;
         }
@@ -633,7 +621,7 @@ int playOut(std::string moves, int velengSide, const OPPONENT& opp,
 // whichever side it plays.
 TEST(VelengGames, KeepsTheValueAgainstARandomPlayer) {
     std::mt19937 rng(11);
-    OPPONENT random{nullptr, &rng};
+    Opponent random{nullptr, &rng};
     for (const std::string& opening : randomPositions(12, CELLS - 14, 21)) {
         Position p = replay(opening);
         int side = p.moves() & 1; // veleng is to move
@@ -651,14 +639,14 @@ TEST(VelengGames, KeepsTheValueAgainstARandomPlayer) {
 TEST(VelengGames, WinsAsWhiteFromTheEmptyBoard) {
     const auto bound = std::chrono::seconds(2);
     std::mt19937 rng(12);
-    EXPECT_EQ(playOut("", 0, OPPONENT{nullptr, &rng}, bound), 1);
+    EXPECT_EQ(playOut("", 0, Opponent{nullptr, &rng}, bound), 1);
     AnswerFunction own = ownEngine();
     if (!own) {
         GTEST_SKIP() << "libengine.so is not built";
     }
-    EXPECT_EQ(playOut("", 0, OPPONENT{own, nullptr}, bound), 1);
+    EXPECT_EQ(playOut("", 0, Opponent{own, nullptr}, bound), 1);
     int known = 2;
-    int result = playOut("", 1, OPPONENT{own, nullptr}, bound, &known);
+    int result = playOut("", 1, Opponent{own, nullptr}, bound, &known);
     if (known != 2) {
         EXPECT_GE(result, known);
     }
