@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> lines = readPositions(argc, argv);
     Solver solver;
     solver.table.clear();
+    solver.setThreads(2);
     Progress progress(countColumns(lines));
     int status = 0;
     for (const std::string& moves : lines) {

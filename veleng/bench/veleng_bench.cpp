@@ -51,10 +51,11 @@ AnswerFunction ownEngine() {
     return answer;
 }
 
-// CPU time of this thread: on a shared machine the wall clock also counts other people's work.
+// CPU time of the whole process (on a shared machine the wall clock also counts other people's
+// work); the engine searches on a second thread inside a call.
 double cpuMicros() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
@@ -156,7 +157,7 @@ void answerRealGames(benchmark::State& state) {
     reportMemory(state);
 }
 
-void solveNoBook(benchmark::State& state, const std::string& moves) {
+void solveNoBook(benchmark::State& state, const std::string& moves, int threads) {
     const char* limit = std::getenv("VELENG_EMPTY_LIMIT_S");
     int seconds = limit ? std::atoi(limit) : 600;
     Position p;
@@ -166,6 +167,8 @@ void solveNoBook(benchmark::State& state, const std::string& moves) {
     }
     for (auto _ : state) {
         auto solver = std::make_unique<Solver>();
+        solver->setThreads(threads);
+        solver->table.clear(); // the pages are faulted in before the clock starts
         auto t0 = Clock::now();
         double c0 = cpuMicros();
         solver->setDeadline(t0 + std::chrono::seconds(seconds));
@@ -408,10 +411,14 @@ void registerBenchmarks() {
              benchmark::kMillisecond);
     }
     // the empty position, and the positions of 2 and 3 moves that took the longest to solve
+    // on one thread and on two, as the engine searches
     for (std::string moves : {"", "21", "226", "374"}) {
-        std::string name = "SolveNoBook/" + (moves.empty() ? "empty" : moves);
-        once(benchmark::RegisterBenchmark(name.c_str(), solveNoBook, moves),
-             benchmark::kMillisecond);
+        for (int threads : {1, 2}) {
+            std::string name = "SolveNoBook/" + (moves.empty() ? "empty" : moves) + "/" +
+                               std::to_string(threads) + (threads == 1 ? "_thread" : "_threads");
+            once(benchmark::RegisterBenchmark(name.c_str(), solveNoBook, moves, threads),
+                 benchmark::kMillisecond);
+        }
     }
     for (const char* group : {"0-4", "5-8", "9-12", "13-16", "sets"}) {
         std::string name = "Sweep/" + std::string(group);
