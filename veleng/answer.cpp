@@ -9,6 +9,9 @@
 
 namespace veleng {
 
+static_assert(TranspositionTable::BYTES + BOOK_MAX_BYTES <= std::uint64_t{128} << 20,
+              "the engine's tables, with the largest book it accepts, must stay within 128 MiB");
+
 bool parseCallText(const char* text, Position& out) {
     if (text == nullptr || text[0] != 'c') {
         return false;

@@ -62,8 +62,10 @@ struct Bound {
 // them), so a zeroed slot never matches.
 class TranspositionTable {
 public:
-    // The largest prime number of buckets within 128 MiB.
-    static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{128} << 20) / 16);
+    // The largest prime number of buckets within 112 MiB: with the largest opening book the
+    // engine accepts (16 MiB) its tables stay within 128 MiB. (The number of positions a search
+    // visits hardly depends on the size: 128 MiB and 4-entry buckets measured the same.)
+    static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{112} << 20) / 16);
     // The size taken when the full one cannot be had.
     static constexpr std::uint64_t SMALL_BUCKETS = previousPrime((std::uint64_t{16} << 20) / 16);
     static_assert(SMALL_BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
