@@ -9,7 +9,8 @@
 
 namespace veleng {
 
-static_assert(TranspositionTable::BYTES + BOOK_MAX_BYTES <= std::uint64_t{128} << 20,
+// one table for each of the two threads, and the book
+static_assert(2 * TranspositionTable::BYTES + BOOK_MAX_BYTES <= std::uint64_t{128} << 20,
               "the engine's tables, with the largest book it accepts, must stay within 128 MiB");
 
 bool parseCallText(const char* text, Position& out) {

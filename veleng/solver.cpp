@@ -135,8 +135,9 @@ void TranspositionTable::put(Bits key, Bound bound, std::uint64_t work) {
     }
 }
 
-Solver::Solver(Solver& owner, Borrowed)
-    : table([](std::size_t) -> void* { return nullptr; }), tt(&owner.table) {}
+Solver::Solver(Solver& owner, Borrowed) : shared(&owner.table) {
+    table.clear();
+}
 
 Solver::~Solver() = default;
 
@@ -293,16 +294,18 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     }
 
     Bits childKeys[WIDTH];
-    prefetchChildren(*tt, p, next, childKeys);
+    TranspositionTable& own = tableFor(p.moves());
+    TranspositionTable& children = tableFor(p.moves() + 1);
+    prefetchChildren(children, p, next, childKeys);
     const Bits key = p.symmetricKey();
     const bool mirrored = key != p.key();
-    const Bound stored = tt->get(key);
+    const Bound stored = own.get(key);
     if (narrow(alpha, beta, stored, result)) {
         return result;
     }
     if (p.moves() < ETC_BEFORE_MOVES) {
-        if (int col = refutingChild(*tt, next, childKeys, beta, result); col >= 0) {
-            tt->put(key, {result, HIGHEST_BOUND, oriented(col, mirrored)}, nodes - startNodes);
+        if (int col = refutingChild(children, next, childKeys, beta, result); col >= 0) {
+            own.put(key, {result, HIGHEST_BOUND, oriented(col, mirrored)}, nodes - startNodes);
             return result;
         }
     }
@@ -317,12 +320,12 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
         }
         if (score >= beta) {
             int col = std::countr_zero(moves[i]) / GROUP;
-            tt->put(key, {score, HIGHEST_BOUND, oriented(col, mirrored)}, nodes - startNodes);
+            own.put(key, {score, HIGHEST_BOUND, oriented(col, mirrored)}, nodes - startNodes);
             return score;
         }
         alpha = std::max(alpha, score);
     }
-    tt->put(key, {LOWEST_BOUND, alpha, -1}, nodes - startNodes);
+    own.put(key, {LOWEST_BOUND, alpha, -1}, nodes - startNodes);
     return alpha;
 }
 
@@ -424,7 +427,7 @@ bool Solver::settleRoot(const Position& p) {
     // game drawn.
     const Bound known = played >= CELLS - 2 ? Bound{0, 0} : staticBound(p);
     const Bits key = p.symmetricKey();
-    MoveList order = orderMoves(p, next, oriented(tt->get(key).col, key != p.key()));
+    MoveList order = orderMoves(p, next, oriented(tableFor(p.moves()).get(key).col, key != p.key()));
     rootCount = order.count();
     for (int i = 0; i < rootCount; ++i) {
         rootOrder[i] = std::countr_zero(order[i]) / GROUP;

@@ -62,10 +62,11 @@ struct Bound {
 // them), so a zeroed slot never matches.
 class TranspositionTable {
 public:
-    // The largest prime number of buckets within 112 MiB: with the largest opening book the
-    // engine accepts (16 MiB) its tables stay within 128 MiB. (The number of positions a search
-    // visits hardly depends on the size: 128 MiB and 4-entry buckets measured the same.)
-    static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{112} << 20) / 16);
+    // The largest prime number of buckets within 56 MiB: with a second thread's table and the
+    // largest opening book the engine accepts (16 MiB) its tables stay within 128 MiB. (The
+    // number of positions a search visits hardly depends on the size: 56 MiB searched 5 % more
+    // than 128 MiB on the empty position, 4-entry buckets the same as 2-entry ones.)
+    static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{56} << 20) / 16);
     // The size taken when the full one cannot be had.
     static constexpr std::uint64_t SMALL_BUCKETS = previousPrime((std::uint64_t{16} << 20) / 16);
     static_assert(SMALL_BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
@@ -242,10 +243,10 @@ public:
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 
-    // With two threads every probe of solve() is searched by a second thread as well, on the
-    // same table, with the root moves in another order; the probe ends when either has its
-    // answer. The thread lives only as long as the probe. One thread where the system cannot
-    // give a second.
+    // With two threads the root moves of every probe of solve() are shared out between this
+    // thread and a second one, which has a table of its own (see SHARED_BEFORE_MOVES). The
+    // thread lives only as long as the probe. One thread where the system cannot give a
+    // second.
     void setThreads(int count);
 
     // Nodes searched, by every thread.
@@ -253,7 +254,7 @@ public:
     TranspositionTable table;
 
 private:
-    // A second searcher of `owner`'s probes, on `owner`'s table.
+    // A second searcher of `owner`'s probes, with a table of its own for the deep positions.
     struct Borrowed {};
     Solver(Solver& owner, Borrowed);
 
@@ -279,7 +280,17 @@ private:
     // The probe's answer from what both threads found (`result` this thread's).
     int joinProbe(const Solver& h, int med, int result, int helperResult);
 
-    TranspositionTable* tt = &table;
+    // Positions of fewer moves than this are kept in the owner's table, which both threads of a
+    // shared probe read and write; the deeper ones, the bulk, each thread in its own. Two
+    // threads writing one table slow each other down (measured: 9 M positions a second each,
+    // against 14 M alone), and it is the expensive entries near the root that are worth
+    // sharing. (Measured on the slow positions 21, 226 and 374: 29 s on two threads with the
+    // split at 22 moves; 42 s with one shared table; 47 s on one thread.)
+    static constexpr int SHARED_BEFORE_MOVES = 22;
+    TranspositionTable& tableFor(int moves) {
+        return moves < SHARED_BEFORE_MOVES ? *shared : table;
+    }
+    TranspositionTable* shared = &table;
     std::unique_ptr<Solver> helper;
     // Set by whichever thread of a shared probe finishes first; the other stops.
     const std::atomic<bool>* stopFlag = nullptr;
