@@ -24,6 +24,7 @@ public:
         entries[i] = {move, score};
     }
     int count() const { return size; }
+    void reverse() { std::reverse(entries, entries + size); }
     Bits operator[](int i) const { return entries[i].move; }
 
 private:
@@ -149,13 +150,20 @@ void Solver::setThreads(int count) {
     }
 }
 
+bool Solver::mustStop() const {
+    return (sharing && sharing->stop.load(std::memory_order_relaxed)) ||
+           (hasDeadline && Clock::now() >= deadline);
+}
+
+bool Solver::helpedMoveDone() const {
+    return helping >= 0 && !((sharing->busy.load(std::memory_order_relaxed) >> helping) & 1);
+}
+
 bool Solver::timeUp() {
-    if (!hasDeadline && !stopFlag) {
+    if (!hasDeadline && !sharing) {
         return false;
     }
-    if (!searchAborted && (nodes & 0xFFF) == 0 &&
-        ((stopFlag && stopFlag->load(std::memory_order_relaxed)) ||
-         (hasDeadline && Clock::now() >= deadline))) {
+    if (!searchAborted && (nodes & 0xFFF) == 0 && (mustStop() || helpedMoveDone())) {
         searchAborted = true;
     }
     return searchAborted;
@@ -311,6 +319,9 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     }
 
     MoveList moves = orderMoves(p, next, oriented(stored.col, mirrored));
+    if (p.moves() == reverseAt) {
+        moves.reverse();
+    }
     for (int i = 0; i < moves.count(); ++i) {
         Position child = p;
         child.playBit(moves[i]);
@@ -437,7 +448,7 @@ bool Solver::settleRoot(const Position& p) {
     return false;
 }
 
-int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
+int Solver::rootProbe(const Position& p, int med, ProbeSharing* sh) {
     ++nodes;
     if (int col = provenAbove(med); col >= 0) {
         proof.colIndex = col;
@@ -445,7 +456,7 @@ int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
     }
     int best = MIN_SCORE - 1;
     for (int k = 0; k < rootCount; ++k) {
-        int i = claim ? claim->fetch_add(1, std::memory_order_relaxed) : k;
+        int i = sh ? sh->claim.fetch_add(1, std::memory_order_relaxed) : k;
         if (i >= rootCount) {
             break;
         }
@@ -454,7 +465,13 @@ int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
         if (m.upper > med) {
             Position child = p;
             child.play(col);
+            if (sh) {
+                sh->busy.fetch_or(1u << col, std::memory_order_relaxed);
+            }
             int r = -negamax(child, -(med + 1), -med);
+            if (sh) {
+                sh->busy.fetch_and(~(1u << col), std::memory_order_relaxed);
+            }
             if (searchAborted) {
                 return 0;
             }
@@ -468,7 +485,49 @@ int Solver::rootProbe(const Position& p, int med, std::atomic<int>* claim) {
         }
         best = std::max(best, m.upper);
     }
-    return best;
+    return sh ? helpOther(p, med, *sh) : best;
+}
+
+int Solver::helpOther(const Position& p, int med, ProbeSharing& sh) {
+    for (;;) {
+        const unsigned busy = sh.busy.load(std::memory_order_relaxed);
+        int col = -1;
+        for (int i = 0; i < rootCount && col < 0; ++i) {
+            if (((busy >> rootOrder[i]) & 1) && rootMoves[rootOrder[i]].upper > med) {
+                col = rootOrder[i];
+            }
+        }
+        if (col < 0) {
+            return MIN_SCORE - 1;
+        }
+        // The same move with the opponent's replies taken from the other end: where the move
+        // proves its bound all of them must be refuted, the two threads meet in the middle, and
+        // the table they share tells each what the other has finished. (Measured on two
+        // threads: the empty position in 20 s instead of 31 s; other slow positions the same.
+        // Reversing the replies to each reply instead helped less.)
+        Position child = p;
+        child.play(col);
+        helping = col;
+        reverseAt = p.moves() + 1;
+        int r = -negamax(child, -(med + 1), -med);
+        helping = -1;
+        reverseAt = -1;
+        if (searchAborted) {
+            if (mustStop()) {
+                return 0;
+            }
+            // the other thread finished the move first
+            searchAborted = false;
+            continue;
+        }
+        MoveBounds& m = rootMoves[col];
+        if (r > med) {
+            m.lower = std::max(m.lower, r);
+            proof.colIndex = col;
+            return m.lower;
+        }
+        m.upper = std::min(m.upper, r);
+    }
 }
 
 void Solver::moveToFront(int col) {
@@ -489,31 +548,31 @@ int Solver::sharedProbe(const Position& p, int med) {
     }
     Solver& h = *helper;
     h.takeRootOf(*this);
-    // Each thread takes the next root move nobody has taken; one that proves a move above
-    // med stops the other.
-    std::atomic<int> claim{0};
-    std::atomic<bool> stop{false};
-    h.stopFlag = &stop;
+    // Each thread takes the next root move nobody has taken, then helps with the move the
+    // other is still searching; one that proves a move above med stops the other.
+    ProbeSharing sh;
+    h.sharing = &sh;
     int helperResult = 0;
     std::thread second;
     try {
         second = std::thread([&] {
-            helperResult = h.rootProbe(p, med, &claim);
+            helperResult = h.rootProbe(p, med, &sh);
             if (!h.searchAborted && helperResult > med) {
-                stop.store(true, std::memory_order_relaxed);
+                sh.stop.store(true, std::memory_order_relaxed);
             }
         });
     } catch (const std::system_error&) {
         // no second thread to be had: this one searches alone
         return rootProbe(p, med);
     }
-    stopFlag = &stop;
-    int result = rootProbe(p, med, &claim);
+    sharing = &sh;
+    int result = rootProbe(p, med, &sh);
     if (!searchAborted && result > med) {
-        stop.store(true, std::memory_order_relaxed);
+        sh.stop.store(true, std::memory_order_relaxed);
     }
     second.join();
-    stopFlag = nullptr;
+    sharing = nullptr;
+    h.sharing = nullptr;
     return joinProbe(h, med, result, helperResult);
 }
 

@@ -181,6 +181,16 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+// What the two threads of a shared probe share.
+struct ProbeSharing {
+    // the number of root moves taken so far
+    std::atomic<int> claim{0};
+    // bit c set while root move c is searched by the thread that took it
+    std::atomic<unsigned> busy{0};
+    // set by the thread that proves a move above the probe, so that the other stops
+    std::atomic<bool> stop{false};
+};
+
 // Aligned to cache lines: the fields read at every node must not share a line with what the
 // other thread of a shared probe writes at every node.
 class alignas(64) Solver {
@@ -244,9 +254,9 @@ public:
     Solver& operator=(const Solver&) = delete;
 
     // With two threads the root moves of every probe of solve() are shared out between this
-    // thread and a second one, which has a table of its own (see SHARED_BEFORE_MOVES). The
-    // thread lives only as long as the probe. One thread where the system cannot give a
-    // second.
+    // thread and a second one, which has a table of its own (see SHARED_BEFORE_MOVES); a
+    // thread that has no root move left helps with the other's. The second thread lives only
+    // as long as the probe. One thread where the system cannot give a second.
     void setThreads(int count);
 
     // Nodes searched, by every thread.
@@ -266,10 +276,16 @@ private:
     // One null-window probe at the root: is the score above `med`? Returns a lower bound
     // above med (proof.colIndex set to its move) or an upper bound at most med; each move's
     // bounds are narrowed by what its search showed.
-    int rootProbe(const Position& p, int med, std::atomic<int>* claim = nullptr);
-    // The same probe searched by this thread and the helper at once, each taking the root
-    // moves nobody has taken yet (`claim` counts them).
+    int rootProbe(const Position& p, int med, ProbeSharing* sh = nullptr);
+    // The same probe searched by this thread and the helper at once.
     int sharedProbe(const Position& p, int med);
+    // Searches a root move the other thread of a shared probe is still searching, until none
+    // is left. Returns like rootProbe.
+    int helpOther(const Position& p, int med, ProbeSharing& sh);
+    // The probe must end: the other thread has its answer, or the deadline passed.
+    bool mustStop() const;
+    // The other thread finished the move this one helps with.
+    bool helpedMoveDone() const;
     // The proving move goes first in the next probes.
     void moveToFront(int col);
     // A root move (column index) already proven above med, which settles a probe without a
@@ -292,8 +308,12 @@ private:
     }
     TranspositionTable* shared = &table;
     std::unique_ptr<Solver> helper;
-    // Set by whichever thread of a shared probe finishes first; the other stops.
-    const std::atomic<bool>* stopFlag = nullptr;
+    // What the two threads of a shared probe share, while it lasts.
+    ProbeSharing* sharing = nullptr;
+    // The root move (column index) this thread helps with; -1 if none.
+    int helping = -1;
+    // The number of moves played at which the move order is reversed; -1 for never.
+    int reverseAt = -1;
     Proof proof;
     MoveBounds rootMoves[WIDTH];
     // the root's moves that do not lose at once, in the order the probes search them
