@@ -1,7 +1,8 @@
 // Exact solver of the perfect-play engine (private to veleng and its tools).
 //
-// Sections: the transposition table, the solver (negamax with alpha-beta and null windows,
-// iterative narrowing of the score), the move choice at the root.
+// Sections: the bound of a position and the transposition table, the solver (negamax with
+// alpha-beta and null windows, iterative narrowing of the score, the root's probes shared by
+// two threads), the move choice at the root.
 #pragma once
 
 #include "veleng/position.h"
