@@ -199,7 +199,7 @@ public:
     // Exact score of a position that is neither won nor full. Returns 0 with aborted()
     // set when the deadline passed first.
     // Null-window probes at the root narrow the score: in the opening the sign first, later
-    // by halving its range (see solve() for where each probe lies). Each probe also narrows
+    // by halving its range (see ProbeOrder for where each probe lies). Each probe also narrows
     // the bounds of every move it searched, so that a search cut short knows which move has
     // the best value proven so far.
     int solve(const Position& p);
