@@ -338,8 +338,8 @@ int valueClass(int score) {
 
 } // namespace
 
-// Searches cut short at random points (fresh tables, tiny time bounds): every bound the root
-// claims holds, its column reaches its lower bound, and once win, draw or loss is settled the
+// Searches cut short at random points (fresh tables, tiny time bounds, one thread or two):
+// every bound the root claims holds, its column reaches its lower bound, and once win, draw or loss is settled the
 // answer is of that class.
 TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
     Solver& exact = sharedSolver();
@@ -350,8 +350,10 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
             continue;
         }
         int value = exact.solve(p);
-        for (int budgetUs : {0, 300, 1000, 3000}) {
+        for (int budgetUs : {0, 300, 1000, 3000, 1000 + 1, 3000 + 1}) {
+            // the odd budgets on two threads
             auto s = std::make_unique<Solver>();
+            s->setThreads(1 + budgetUs % 2);
             s->setDeadline(Clock::now() + std::chrono::microseconds(budgetUs));
             Choice choice = chooseMove(*s, p);
             Solver::Proof proof = s->proven();
