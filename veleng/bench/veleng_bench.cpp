@@ -9,8 +9,9 @@
 //   Sweep/<group>     answers to every position of 0 to 4 moves, to 1,000 random positions
 //                     each of 5-8, 9-12 and 13-16 moves, and to the positions of the sets:
 //                     safety-net cuts, median, 99th percentile and maximum answer time. Long
-//                     (up to an hour): VELENG_SWEEP_LOG=<file> keeps every answer there, and a
-//                     run with the same file answers only the positions it lacks.
+//                     (up to an hour): VELENG_SWEEP_LOG=<file> keeps every answer there (group,
+//                     moves, wall and CPU ms, cut short, column), and a run with the same file
+//                     answers only the positions it lacks.
 // The process's peak memory and the size of the engine's tables are reported as counters.
 #include "engine/engine.h"
 #include "veleng/answer.h"
@@ -324,6 +325,8 @@ std::map<std::string, TimedAnswer> readSweepLog(const char* path) {
         std::string group, moves;
         TimedAnswer r;
         if (fields >> group >> moves >> r.ms >> r.cpuMs >> r.cut) {
+            // the answer's column, in logs that have it
+            fields >> r.column;
             kept[group + " " + (moves == "-" ? "" : moves)] = r;
         }
     }
@@ -356,7 +359,7 @@ public:
         TimedAnswer r = timedAnswer(moves);
         if (log) {
             log << group << ' ' << (moves.empty() ? "-" : moves) << ' ' << r.ms << ' ' << r.cpuMs
-                << ' ' << r.cut << '\n'
+                << ' ' << r.cut << ' ' << r.column << '\n'
                 << std::flush;
         }
         return r;
