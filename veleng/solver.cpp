@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace veleng {
@@ -142,8 +143,22 @@ Solver::Solver(Solver& owner, Borrowed) : shared(&owner.table) {
 
 Solver::~Solver() = default;
 
+namespace {
+
+// Cores this process may run on: a process held to one core gains nothing from a second
+// thread, however many the machine has.
+int usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return CPU_COUNT(&set);
+    }
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 void Solver::setThreads(int count) {
-    if (count < 2 || std::thread::hardware_concurrency() < 2) {
+    if (count < 2 || usableCores() < 2) {
         helper.reset();
     } else if (!helper) {
         helper.reset(new Solver(*this, Borrowed{}));
