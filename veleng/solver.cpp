@@ -469,7 +469,6 @@ int Solver::rootProbe(const Position& p, int med, ProbeSharing* sh) {
         proof.colIndex = col;
         return rootMoves[col].lower;
     }
-    int best = MIN_SCORE - 1;
     for (int k = 0; k < rootCount; ++k) {
         int i = sh ? sh->claim.fetch_add(1, std::memory_order_relaxed) : k;
         if (i >= rootCount) {
@@ -498,9 +497,8 @@ int Solver::rootProbe(const Position& p, int med, ProbeSharing* sh) {
             }
             m.upper = std::min(m.upper, r);
         }
-        best = std::max(best, m.upper);
     }
-    return sh ? helpOther(p, med, *sh) : best;
+    return sh ? helpOther(p, med, *sh) : bestUpper();
 }
 
 int Solver::helpOther(const Position& p, int med, ProbeSharing& sh) {
@@ -625,6 +623,10 @@ int Solver::joinProbe(const Solver& h, int med, int result, int helperResult) {
         return 0;
     }
     // every move was refuted, by one thread or the other
+    return bestUpper();
+}
+
+int Solver::bestUpper() const {
     int best = MIN_SCORE - 1;
     for (int i = 0; i < rootCount; ++i) {
         best = std::max(best, rootMoves[rootOrder[i]].upper);

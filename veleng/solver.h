@@ -289,6 +289,9 @@ private:
     bool helpedMoveDone() const;
     // The proving move goes first in the next probes.
     void moveToFront(int col);
+    // The highest upper bound of the root's moves: the probe's answer once every move is
+    // refuted.
+    int bestUpper() const;
     // A root move (column index) already proven above med, which settles a probe without a
     // search; -1 if none.
     int provenAbove(int med) const;
