@@ -226,12 +226,18 @@ Bound staticBound(const Position& p, int alpha = LOWEST_BOUND, int beta = HIGHES
     if (alpha < 0 && !hasFour((own ^ p.discs()) | empty)) {
         b.lower = std::max(b.lower, 0);
     }
-    if (beta > 0) {
+    if (beta > -1) {
         // When every column has an even number of empty cells, the opponent may answer each
-        // move in the same column, which leaves the mover only the cells of the odd rows.
-        Bits reach = (p.possible() & EVEN_ROWS) == 0 ? own | (empty & ~EVEN_ROWS) : own | empty;
+        // move in the same column, which leaves the mover only the cells of the odd rows and
+        // the opponent every cell of the even rows: a mover that cannot win with the odd rows
+        // loses when the opponent can with the even ones.
+        const bool allEven = (p.possible() & EVEN_ROWS) == 0;
+        Bits reach = allEven ? own | (empty & ~EVEN_ROWS) : own | empty;
         if (!hasFour(reach)) {
             b.upper = std::min(b.upper, 0);
+            if (allEven && hasFour((own ^ p.discs()) | (empty & EVEN_ROWS))) {
+                b.upper = std::min(b.upper, -1);
+            }
         }
     }
     return b;
