@@ -366,11 +366,13 @@ namespace {
 // Where the root's null-window probes lie. In the opening every score lies near zero, and a
 // probe away from zero costs nearly a full search there: the sign goes first, then the value
 // next to the known end, then a quarter of the range. Later the probe halves the range, but
-// never lies nearer zero than half the range's end on its side: far from zero a probe asks for
-// a quick win or a quick loss, which a shallow search settles, and the costly probes near zero
-// come last, when few are left. (Measured: the empty position and those of 2 and 3 moves
-// search about a third fewer positions in the first way; the sets of 8 to 28 moves played up
-// to five times fewer in the second.)
+// never lies nearer zero than half the range's end on its side while that half lies FAR_PROBE
+// or more from zero: far from zero a probe asks for a quick win or a quick loss, which a
+// shallow search settles. Nearer zero every probe is costly, and plain halving needs the
+// fewest of them. (Measured: the empty position and those of 2 and 3 moves search about a
+// third fewer positions in the first way; the sets of 8 to 28 moves played up to five times
+// fewer in the second. Halving within 4 of zero: 7 to 14 % fewer positions on the slowest
+// positions of 7 to 11 moves than keeping to the far side there, the sets within 2 %.)
 class ProbeOrder {
 public:
     explicit ProbeOrder(int played) : opening(played < OPENING_MOVES) {}
@@ -379,10 +381,10 @@ public:
     int next(int lo, int hi) {
         if (!opening) {
             int med = lo + (hi - lo) / 2;
-            if (med <= 0 && lo / 2 < med) {
+            if (med <= 0 && lo / 2 < med && lo / 2 <= -FAR_PROBE) {
                 return lo / 2;
             }
-            if (med >= 0 && hi / 2 > med) {
+            if (med >= 0 && hi / 2 > med && hi / 2 >= FAR_PROBE) {
                 return hi / 2;
             }
             return med;
@@ -402,6 +404,7 @@ public:
     }
 
 private:
+    static constexpr int FAR_PROBE = 4;
     bool opening;
     bool nextToTheEnd = true;
 };
