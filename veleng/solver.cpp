@@ -372,7 +372,8 @@ namespace {
 // fewest of them. (Measured: the empty position and those of 2 and 3 moves search about a
 // third fewer positions in the first way; the sets of 8 to 28 moves played up to five times
 // fewer in the second. Halving within 4 of zero: 7 to 14 % fewer positions on the slowest
-// positions of 7 to 11 moves than keeping to the far side there, the sets within 2 %.)
+// positions of 7 to 11 moves than keeping to the far side there; on the sets between 4 %
+// fewer and 5 % more.)
 class ProbeOrder {
 public:
     explicit ProbeOrder(int played) : opening(played < OPENING_MOVES) {}
