@@ -255,56 +255,76 @@ TEST(VelengPlay, TakesImmediateWinsAndBlocks) {
     }
 }
 
-// Exact scores of every column against the plain referee, on positions with 9 to 11 empty
-// cells; the answer must be the first best column in the order 4, 3, 5, 2, 6, 1, 7.
+namespace {
+
+// Checks the exact scores of every column of `moves` against the plain referee, and that the
+// answer is the first best column in the order 4, 3, 5, 2, 6, 1, 7; returns the score.
+int refereeCheckedScore(const std::string& moves) {
+    Position p = replay(moves);
+    PlainBoard b = plainOf(moves);
+    int best = -100;
+    unsigned bestCols = 0;
+    for (int col = 0; col < WIDTH; ++col) {
+        if (b.heights[col] == HEIGHT) {
+            continue;
+        }
+        int v;
+        Position q = p;
+        q.play(col);
+        if (q.lastMoverHasFour()) {
+            v = (CELLS + 1 - p.moves()) / 2;
+        } else {
+            v = -b.childValue(col, -100, 100);
+        }
+        if (v > best) {
+            best = v;
+            bestCols = 0;
+        }
+        if (v == best) {
+            bestCols |= 1u << col;
+        }
+    }
+    Solver& s = sharedSolver();
+    int score = s.solve(p);
+    EXPECT_EQ(score, b.value(-100, 100)) << moves;
+    // what the root proved: the exact score, and a column that reaches it
+    EXPECT_EQ(s.proven().lower, score) << moves;
+    EXPECT_EQ(s.proven().upper, score) << moves;
+    if (s.proven().colIndex >= 0) {
+        EXPECT_TRUE(bestCols & (1u << s.proven().colIndex)) << moves;
+    }
+    // the same on one thread
+    static Solver single;
+    EXPECT_EQ(single.solve(p), score) << moves;
+    Choice full = chooseMove(s, p, Scan::ALL);
+    EXPECT_EQ(full.score, best) << moves;
+    EXPECT_EQ(full.bestColumns, bestCols) << moves;
+    Choice both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
+    EXPECT_EQ(both.score, best) << moves;
+    EXPECT_EQ(both.bestColumns, answerColumns(bestCols)) << moves;
+    EXPECT_EQ(answerText(callText(moves).c_str()), answerIndex(bestCols) + 1) << moves;
+    return score;
+}
+
+} // namespace
+
+// On positions with 9 to 11 empty cells.
 TEST(VelengPlay, MatchesAnIndependentMinimax) {
     for (int left : {9, 10, 11}) {
         for (const std::string& moves :
              randomPositions(12, left, 7u + static_cast<unsigned>(left))) {
-            Position p = replay(moves);
-            PlainBoard b = plainOf(moves);
-            int best = -100;
-            unsigned bestCols = 0;
-            for (int col = 0; col < WIDTH; ++col) {
-                if (b.heights[col] == HEIGHT) {
-                    continue;
-                }
-                int v;
-                Position q = p;
-                q.play(col);
-                if (q.lastMoverHasFour()) {
-                    v = (CELLS + 1 - p.moves()) / 2;
-                } else {
-                    v = -b.childValue(col, -100, 100);
-                }
-                if (v > best) {
-                    best = v;
-                    bestCols = 0;
-                }
-                if (v == best) {
-                    bestCols |= 1u << col;
-                }
-            }
-            Solver& s = sharedSolver();
-            int score = s.solve(p);
-            EXPECT_EQ(score, b.value(-100, 100)) << moves;
-            // what the root proved: the exact score, and a column that reaches it
-            EXPECT_EQ(s.proven().lower, score) << moves;
-            EXPECT_EQ(s.proven().upper, score) << moves;
-            if (s.proven().colIndex >= 0) {
-                EXPECT_TRUE(bestCols & (1u << s.proven().colIndex)) << moves;
-            }
-            // the same on one thread
-            static Solver single;
-            EXPECT_EQ(single.solve(p), score) << moves;
-            Choice full = chooseMove(s, p, Scan::ALL);
-            EXPECT_EQ(full.score, best) << moves;
-            EXPECT_EQ(full.bestColumns, bestCols) << moves;
-            Choice both = chooseMove(s, p, Scan::BOTH_ORIENTATIONS);
-            EXPECT_EQ(both.score, best) << moves;
-            EXPECT_EQ(both.bestColumns, answerColumns(bestCols)) << moves;
-            EXPECT_EQ(answerText(callText(moves).c_str()), answerIndex(bestCols) + 1) << moves;
+            refereeCheckedScore(moves);
         }
+    }
+}
+
+// Every column has an even number of empty cells, the side to move cannot complete a line with
+// its discs and the cells of the odd rows, and the opponent can with its own and those of the
+// even rows: the side to move loses, sooner or later.
+TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentHoldsTheEvenRows) {
+    for (const char* moves : {"34263443347412656353462125626527", "71622632224533633472476314761165",
+                              "73276454522676576625141237761241"}) {
+        EXPECT_LT(refereeCheckedScore(moves), 0) << moves;
     }
 }
 
