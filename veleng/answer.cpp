@@ -42,10 +42,11 @@ Solver& sharedSolver() {
 
 namespace {
 
-// Precondition: `p` came from parseCallText.
-int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf,
+// Precondition: `p` came from parseCallText. The budget counts from `start`, the call's
+// entry, so that what came before the search (the first call's tables, a wait for another
+// caller) cannot push the answer past it.
+int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf, Clock::time_point start,
                    std::chrono::steady_clock::duration budget, bool useBook) {
-    Clock::time_point start = Clock::now();
     inf = AnswerInfo{};
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
@@ -67,23 +68,25 @@ int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf,
 int answerText(const char* text, AnswerInfo* info, std::chrono::steady_clock::duration budget,
                bool useBook) {
     static std::mutex lock;
+    Clock::time_point start = Clock::now();
     Position p;
     if (!parseCallText(text, p)) {
         return -1;
     }
     AnswerInfo local;
     std::lock_guard<std::mutex> guard(lock);
-    return answerPosition(sharedSolver(), p, info ? *info : local, budget, useBook);
+    return answerPosition(sharedSolver(), p, info ? *info : local, start, budget, useBook);
 }
 
 int answerTextWith(Solver& solver, const char* text, AnswerInfo* info,
                    std::chrono::steady_clock::duration budget, bool useBook) {
+    Clock::time_point start = Clock::now();
     Position p;
     if (!parseCallText(text, p)) {
         return -1;
     }
     AnswerInfo local;
-    return answerPosition(solver, p, info ? *info : local, budget, useBook);
+    return answerPosition(solver, p, info ? *info : local, start, budget, useBook);
 }
 
 } // namespace veleng

@@ -24,8 +24,10 @@ struct AnswerInfo {
 // text the engine rejects.
 bool parseCallText(const char* text, Position& out);
 
-// Answer to a call text: a column 1 to 7 or -1 (see veleng.h). The budget starts once the
-// shared solver's table is ready: taking and touching it on the first call is no search time.
+// Answer to a call text: a column 1 to 7 or -1 (see veleng.h). The budget counts from the
+// call's entry: taking and touching the tables on the first call (10 ms on a fresh machine,
+// 400 ms where the system must first gather its free memory into huge pages) is part of it,
+// so that no call outlasts it, though a first call that searches has less time to do so.
 int answerText(const char* text, AnswerInfo* info = nullptr,
                std::chrono::steady_clock::duration budget = ANSWER_BUDGET, bool useBook = true);
 
