@@ -222,8 +222,9 @@ Bound staticBound(const Position& p, int alpha = LOWEST_BOUND, int beta = HIGHES
     Bound b{-(CELLS - 2 - p.moves()) / 2, (CELLS - 1 - p.moves()) / 2};
     const Bits empty = BOARD_MASK & ~p.discs();
     const Bits own = p.ownDiscs();
+    const Bits other = own ^ p.discs();
     // A side that cannot complete a line in the cells left cannot win.
-    if (alpha < 0 && !hasFour((own ^ p.discs()) | empty)) {
+    if (alpha < 0 && !hasFour(other | empty)) {
         b.lower = std::max(b.lower, 0);
     }
     if (beta > -1) {
@@ -235,7 +236,7 @@ Bound staticBound(const Position& p, int alpha = LOWEST_BOUND, int beta = HIGHES
         Bits reach = allEven ? own | (empty & ~EVEN_ROWS) : own | empty;
         if (!hasFour(reach)) {
             b.upper = std::min(b.upper, 0);
-            if (allEven && hasFour((own ^ p.discs()) | (empty & EVEN_ROWS))) {
+            if (allEven && hasFour(other | (empty & EVEN_ROWS))) {
                 b.upper = std::min(b.upper, -1);
             }
         }
