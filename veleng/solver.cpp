@@ -213,18 +213,30 @@ int oriented(int col, bool mirrored) {
 // Cells of the even rows (2, 4 and 6 counted from 1).
 constexpr Bits EVEN_ROWS = BOTTOM_MASK * 0b101010;
 
+// Whose bounds staticBound works out: the position's, or only those that every safe move of it
+// shares (what the root gives each of its moves before the probes).
+enum class BoundOf { POSITION, EVERY_MOVE };
+
 // Bounds a position has before any search; only those that could narrow the window
-// (alpha, beta) are worked out (the default window asks for all of them). Precondition:
-// neither side can win with its next disc (the side to move cannot; the opponent's threats
-// are blocked by the moves left to it), so the mover wins with its next disc but one at the
-// soonest and loses no sooner than with the opponent's next but one.
-Bound staticBound(const Position& p, int alpha = LOWEST_BOUND, int beta = HIGHEST_BOUND) {
+// (alpha, beta) are worked out. Precondition: neither side can win with its next disc (the
+// side to move cannot; the opponent's threats are blocked by the moves left to it), so the
+// mover wins with its next disc but one at the soonest and loses no sooner than with the
+// opponent's next but one.
+Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::POSITION) {
     Bound b{-(CELLS - 2 - p.moves()) / 2, (CELLS - 1 - p.moves()) / 2};
     const Bits empty = BOARD_MASK & ~p.discs();
     const Bits own = p.ownDiscs();
     const Bits other = own ^ p.discs();
     // A side that cannot complete a line in the cells left cannot win.
-    if (alpha < 0 && !hasFour(other | empty)) {
+    const Bits oddColumns = p.possible() & EVEN_ROWS;
+    if (alpha < 1 && of == BoundOf::POSITION && oddColumns && (oddColumns & (oddColumns - 1)) == 0) {
+        // With one column of an odd number of empty cells the mover may play there and then
+        // answer every move in the same column: the opponent is left the cells of the odd rows,
+        // the mover every cell of the even rows. (A bound of that one move, not of the others.)
+        if (!hasFour(other | (empty & ~EVEN_ROWS))) {
+            b.lower = std::max(b.lower, hasFour(own | (empty & EVEN_ROWS)) ? 1 : 0);
+        }
+    } else if (alpha < 0 && !hasFour(other | empty)) {
         b.lower = std::max(b.lower, 0);
     }
     if (beta > -1) {
@@ -462,7 +474,9 @@ bool Solver::settleRoot(const Position& p) {
     }
     // Bounds of every safe move (see staticBound); with 40 discs played a safe move ends the
     // game drawn.
-    const Bound known = played >= CELLS - 2 ? Bound{0, 0} : staticBound(p);
+    const Bound known = played >= CELLS - 2
+                            ? Bound{0, 0}
+                            : staticBound(p, LOWEST_BOUND, HIGHEST_BOUND, BoundOf::EVERY_MOVE);
     const Bits key = p.symmetricKey();
     MoveList order = orderMoves(p, next, oriented(tableFor(p.moves()).get(key).col, key != p.key()));
     rootCount = order.count();

@@ -328,6 +328,20 @@ TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentHoldsTheEvenRows) {
     }
 }
 
+// One column has an odd number of empty cells. Where the opponent cannot complete a line with
+// its discs and the cells of the odd rows, the side to move, taking that column's next cell and
+// then answering every move in its column, loses nothing, and wins where it can complete a line
+// with its discs and the cells of the even rows: the first three score a draw, a draw and a win
+// with the last disc, on those bounds. In the last the opponent can, and the side to move loses.
+TEST(VelengPlay, MatchesTheRefereeWhereTheMoverCanHoldTheEvenRows) {
+    for (const auto& [moves, score] : {std::pair{"3634234152127235262353544511445", 0},
+                                       std::pair{"2644126146627522244663143715117", 0},
+                                       std::pair{"4676377553763723626627512413344", 1},
+                                       std::pair{"5374475141677125233723123653575", -1}}) {
+        EXPECT_EQ(refereeCheckedScore(moves), score) << moves;
+    }
+}
+
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
