@@ -42,11 +42,8 @@ Solver& sharedSolver() {
 
 namespace {
 
-// Precondition: `p` came from parseCallText. The budget counts from `start`, the call's
-// entry, so that what came before the search (the first call's tables, a wait for another
-// caller) cannot push the answer past it.
-int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf, Clock::time_point start,
-                   std::chrono::steady_clock::duration budget, bool useBook) {
+// The book's answer to `p`; 0 when the book is not asked or does not hold it.
+int bookAnswer(const Position& p, AnswerInfo& inf, bool useBook) {
     inf = AnswerInfo{};
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
@@ -54,6 +51,14 @@ int answerPosition(Solver& solver, const Position& p, AnswerInfo& inf, Clock::ti
             return answerIndex(cols) + 1;
         }
     }
+    return 0;
+}
+
+// The searched answer to `p`. The budget counts from `start`, the call's entry, so that what
+// came before the search (the first call's tables, a wait for another caller) cannot push the
+// answer past it.
+int searchedAnswer(Solver& solver, const Position& p, AnswerInfo& inf, Clock::time_point start,
+                   std::chrono::steady_clock::duration budget) {
     solver.setDeadline(start + budget);
     std::uint64_t before = solver.nodes;
     Choice c = chooseMove(solver, p);
@@ -74,8 +79,13 @@ int answerText(const char* text, AnswerInfo* info, std::chrono::steady_clock::du
         return -1;
     }
     AnswerInfo local;
+    AnswerInfo& inf = info ? *info : local;
     std::lock_guard<std::mutex> guard(lock);
-    return answerPosition(sharedSolver(), p, info ? *info : local, start, budget, useBook);
+    // the book first: a process that only asks the book never takes the tables
+    if (int col = bookAnswer(p, inf, useBook)) {
+        return col;
+    }
+    return searchedAnswer(sharedSolver(), p, inf, start, budget);
 }
 
 int answerTextWith(Solver& solver, const char* text, AnswerInfo* info,
@@ -86,7 +96,11 @@ int answerTextWith(Solver& solver, const char* text, AnswerInfo* info,
         return -1;
     }
     AnswerInfo local;
-    return answerPosition(solver, p, info ? *info : local, start, budget, useBook);
+    AnswerInfo& inf = info ? *info : local;
+    if (int col = bookAnswer(p, inf, useBook)) {
+        return col;
+    }
+    return searchedAnswer(solver, p, inf, start, budget);
 }
 
 } // namespace veleng

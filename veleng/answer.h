@@ -25,9 +25,10 @@ struct AnswerInfo {
 bool parseCallText(const char* text, Position& out);
 
 // Answer to a call text: a column 1 to 7 or -1 (see veleng.h). The budget counts from the
-// call's entry: taking and touching the tables on the first call (10 ms on a fresh machine,
-// 400 ms where the system must first gather its free memory into huge pages) is part of it,
-// so that no call outlasts it, though a first call that searches has less time to do so.
+// call's entry: taking and touching the tables on the first call that searches (10 ms on a
+// fresh machine, 400 ms where the system must first gather its free memory into huge pages)
+// is part of it, so that no call outlasts it, though that call has less time to search.
+// Answers from the book never take the tables.
 int answerText(const char* text, AnswerInfo* info = nullptr,
                std::chrono::steady_clock::duration budget = ANSWER_BUDGET, bool useBook = true);
 
