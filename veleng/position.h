@@ -89,6 +89,10 @@ constexpr bool hasFour(Bits own) {
     return false;
 }
 
+// Cells of the odd rows (1, 3 and 5 counted from 1) and of the even rows.
+constexpr Bits ODD_ROWS = BOTTOM_MASK * 0b010101;
+constexpr Bits EVEN_ROWS = BOTTOM_MASK * 0b101010;
+
 // Mirror image of a key or bitboard: the column groups in reverse order.
 constexpr Bits mirrorBits(Bits b) {
     Bits r = 0;
@@ -171,8 +175,15 @@ public:
         return avail & ~(threats >> 1);
     }
 
-    // Move ordering: how many winning cells the move leaves the mover.
-    int threatCount(Bits move) const { return std::popcount(winningCells(current | move, mask)); }
+    // Move ordering: how many winning cells the move leaves the mover, and among equal counts
+    // how many of them lie on the rows the mover's parity favours. When the board fills up
+    // column by column, the side that moved first tends to be left the cells of the odd rows
+    // and the other side those of the even rows, so those are the threats that win late.
+    int threatScore(Bits move) const {
+        Bits cells = winningCells(current | move, mask);
+        Bits favoured = (count & 1) == 0 ? ODD_ROWS : EVEN_ROWS;
+        return 2 * std::popcount(cells) + std::popcount(cells & favoured);
+    }
 
 private:
     // The same cell in the mirrored column.

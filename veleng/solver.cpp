@@ -13,7 +13,7 @@ namespace veleng {
 
 namespace {
 
-// Moves sorted by falling threat count; among equal counts the earlier insertion wins,
+// Moves sorted by falling threat score; among equal scores the earlier insertion wins,
 // and insertions come in CENTRE_ORDER.
 class MoveList {
 public:
@@ -210,9 +210,6 @@ int oriented(int col, bool mirrored) {
     return col >= 0 && mirrored ? WIDTH - 1 - col : col;
 }
 
-// Cells of the even rows (2, 4 and 6 counted from 1).
-constexpr Bits EVEN_ROWS = BOTTOM_MASK * 0b101010;
-
 // Whose bounds staticBound works out: the position's, or only those that every safe move of it
 // shares (what the root gives each of its moves before the probes).
 enum class BoundOf { POSITION, EVERY_MOVE };
@@ -233,7 +230,7 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
         // With one column of an odd number of empty cells the mover may play there and then
         // answer every move in the same column: the opponent is left the cells of the odd rows,
         // the mover every cell of the even rows. (A bound of that one move, not of the others.)
-        if (!hasFour(other | (empty & ~EVEN_ROWS))) {
+        if (!hasFour(other | (empty & ODD_ROWS))) {
             b.lower = std::max(b.lower, hasFour(own | (empty & EVEN_ROWS)) ? 1 : 0);
         }
     } else if (alpha < 0 && !hasFour(other | empty)) {
@@ -245,7 +242,7 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
         // the opponent every cell of the even rows: a mover that cannot win with the odd rows
         // loses when the opponent can with the even ones.
         const bool allEven = (p.possible() & EVEN_ROWS) == 0;
-        Bits reach = allEven ? own | (empty & ~EVEN_ROWS) : own | empty;
+        Bits reach = allEven ? own | (empty & ODD_ROWS) : own | empty;
         if (!hasFour(reach)) {
             b.upper = std::min(b.upper, 0);
             if (allEven && hasFour(other | (empty & EVEN_ROWS))) {
@@ -298,7 +295,7 @@ MoveList orderMoves(const Position& p, Bits next, int hinted) {
     }
     for (int col : CENTRE_ORDER) {
         if (Bits move = next & columnBits(col); move && col != hinted) {
-            moves.add(move, p.threatCount(move));
+            moves.add(move, p.threatScore(move));
         }
     }
     return moves;
