@@ -214,6 +214,53 @@ int oriented(int col, bool mirrored) {
 // shares (what the root gives each of its moves before the probes).
 enum class BoundOf { POSITION, EVERY_MOVE };
 
+// What a follow-up strategy guarantees its follower. The leader moves first; the follower
+// answers each move of the leader in the same column, and a move into a column of an odd
+// number of empty cells with a move into another such column (it needs one: when the leader is
+// to move, an even number of columns are odd). Every cell the leader gets in a column of an even
+// number of empty cells lies on an odd row, so the game comes down to who takes the next cells
+// of the odd columns (`picks`, all on even rows), one after the other: the leader is left the
+// cells of the odd rows and its picks, the follower those of the even rows but the leader's
+// picks. `leader` and `follower` hold that share so far; `leaderPicks` says whose pick is next
+// (the follower's where it is to move with an odd number of odd columns: its first move is a
+// pick, after which the leader is to move with an even number).
+enum class Follow { NOTHING, LEADER_CANNOT_WIN, FOLLOWER_WINS };
+
+// Beyond this many picks the game over them costs more time than it saves. (Measured on slow
+// positions of 8 to 14 moves: up to 7 picks search 1 % fewer positions than up to 4 in the
+// same time, up to 3 picks 3 % more.)
+constexpr int MAX_PICKS = 4;
+
+Follow followUp(Bits leader, Bits follower, Bits picks, bool leaderPicks) {
+    if (hasFour(leader)) {
+        return Follow::NOTHING;
+    }
+    if (picks == 0) {
+        return hasFour(follower) ? Follow::FOLLOWER_WINS : Follow::LEADER_CANNOT_WIN;
+    }
+    if (!hasFour(leader | picks)) {
+        // whatever the leader picks, it cannot win
+        if (hasFour(follower)) {
+            return Follow::FOLLOWER_WINS;
+        }
+        if (!hasFour(follower | picks)) {
+            return Follow::LEADER_CANNOT_WIN;
+        }
+    }
+    // the leader picks what is worst for the follower, the follower what is best
+    Follow result = leaderPicks ? Follow::FOLLOWER_WINS : Follow::NOTHING;
+    for (Bits rest = picks; rest; rest &= rest - 1) {
+        const Bits cell = rest & (~rest + 1);
+        Follow r = leaderPicks ? followUp(leader | cell, follower, picks ^ cell, false)
+                               : followUp(leader, follower | cell, picks ^ cell, true);
+        result = leaderPicks ? std::min(result, r) : std::max(result, r);
+        if (result == (leaderPicks ? Follow::NOTHING : Follow::FOLLOWER_WINS)) {
+            break;
+        }
+    }
+    return result;
+}
+
 // Bounds a position has before any search; only those that could narrow the window
 // (alpha, beta) are worked out. Precondition: neither side can win with its next disc (the
 // side to move cannot; the opponent's threats are blocked by the moves left to it), so the
@@ -224,30 +271,35 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     const Bits empty = BOARD_MASK & ~p.discs();
     const Bits own = p.ownDiscs();
     const Bits other = own ^ p.discs();
-    // A side that cannot complete a line in the cells left cannot win.
-    const Bits oddColumns = p.possible() & EVEN_ROWS;
-    if (alpha < 1 && of == BoundOf::POSITION && oddColumns && (oddColumns & (oddColumns - 1)) == 0) {
-        // With one column of an odd number of empty cells the mover may play there and then
-        // answer every move in the same column: the opponent is left the cells of the odd rows,
-        // the mover every cell of the even rows. (A bound of that one move, not of the others.)
-        if (!hasFour(other | (empty & ODD_ROWS))) {
-            b.lower = std::max(b.lower, hasFour(own | (empty & EVEN_ROWS)) ? 1 : 0);
+    // the next cells of the columns with an odd number of empty cells
+    const Bits picks = p.possible() & EVEN_ROWS;
+    const int pickCount = std::popcount(picks);
+    const bool fewPicks = pickCount <= MAX_PICKS;
+    // With an odd number of odd columns the mover may follow up after a first move into one of
+    // them (a bound of that move, not of every move); with an even number the opponent may
+    // follow up. A follow-up share without four in a line leaves the side nothing to win: the
+    // plain test below, with every empty cell, can only succeed where the share's does.
+    if (alpha < 1 && (pickCount & 1) && fewPicks && of == BoundOf::POSITION) {
+        if (const Bits share = other | (empty & ODD_ROWS); !hasFour(share)) {
+            Follow f = followUp(share, own | (empty & EVEN_ROWS & ~picks), picks, false);
+            if (f != Follow::NOTHING) {
+                b.lower = std::max(b.lower, f == Follow::FOLLOWER_WINS ? 1 : 0);
+            }
         }
     } else if (alpha < 0 && !hasFour(other | empty)) {
+        // A side that cannot complete a line in the cells left cannot win.
         b.lower = std::max(b.lower, 0);
     }
     if (beta > -1) {
-        // When every column has an even number of empty cells, the opponent may answer each
-        // move in the same column, which leaves the mover only the cells of the odd rows and
-        // the opponent every cell of the even rows: a mover that cannot win with the odd rows
-        // loses when the opponent can with the even ones.
-        const bool allEven = (p.possible() & EVEN_ROWS) == 0;
-        Bits reach = allEven ? own | (empty & ODD_ROWS) : own | empty;
-        if (!hasFour(reach)) {
-            b.upper = std::min(b.upper, 0);
-            if (allEven && hasFour(other | (empty & EVEN_ROWS))) {
-                b.upper = std::min(b.upper, -1);
+        if (!(pickCount & 1) && fewPicks) {
+            if (const Bits share = own | (empty & ODD_ROWS); !hasFour(share)) {
+                Follow f = followUp(share, other | (empty & EVEN_ROWS & ~picks), picks, true);
+                if (f != Follow::NOTHING) {
+                    b.upper = std::min(b.upper, f == Follow::FOLLOWER_WINS ? -1 : 0);
+                }
             }
+        } else if (!hasFour(own | empty)) {
+            b.upper = std::min(b.upper, 0);
         }
     }
     return b;

@@ -342,6 +342,22 @@ TEST(VelengPlay, MatchesTheRefereeWhereTheMoverCanHoldTheEvenRows) {
     }
 }
 
+// Two to four columns have an odd number of empty cells, so that the side that follows up must
+// answer a move into one of them with a move into another, and who takes which of their next
+// cells decides the game. The scores sit on the bounds that game gives: the opponent follows up
+// where two or four columns are odd (a loss, a draw; a draw, a loss), the side to move where
+// three are (a win with the last disc, a draw).
+TEST(VelengPlay, MatchesTheRefereeWhereAFollowUpMustPickOddColumns) {
+    for (const auto& [moves, score] : {std::pair{"77563275332133714254736517166644", -1},
+                                       std::pair{"65311575277123623763555313217726", 0},
+                                       std::pair{"14416325376564444375731666175735", 0},
+                                       std::pair{"24631244735643332777512412611417", -1},
+                                       std::pair{"5156425552157312712277136216667", 1},
+                                       std::pair{"7333773653757661316444461175642", 0}}) {
+        EXPECT_EQ(refereeCheckedScore(moves), score) << moves;
+    }
+}
+
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
