@@ -42,8 +42,14 @@ Solver& sharedSolver() {
 
 namespace {
 
-// The book's answer to `p`; 0 when the book is not asked or does not hold it.
-int bookAnswer(const Position& p, AnswerInfo& inf, bool useBook) {
+// The answer to `p`, from the book or by a search of the solver that `solverOf()` gives; the
+// solver is asked for only when the book does not answer, so that a process that only asks
+// the book never takes the tables. The budget counts from `start`, the call's entry, so that
+// what came before the search (the first search's tables, a wait for another caller) cannot
+// push the answer past it.
+template <class SolverOf>
+int answerPosition(const Position& p, AnswerInfo& inf, Clock::time_point start,
+                   std::chrono::steady_clock::duration budget, bool useBook, SolverOf solverOf) {
     inf = AnswerInfo{};
     if (useBook) {
         if (unsigned cols = builtInBook().lookup(p)) {
@@ -51,14 +57,7 @@ int bookAnswer(const Position& p, AnswerInfo& inf, bool useBook) {
             return answerIndex(cols) + 1;
         }
     }
-    return 0;
-}
-
-// The searched answer to `p`. The budget counts from `start`, the call's entry, so that what
-// came before the search (the first call's tables, a wait for another caller) cannot push the
-// answer past it.
-int searchedAnswer(Solver& solver, const Position& p, AnswerInfo& inf, Clock::time_point start,
-                   std::chrono::steady_clock::duration budget) {
+    Solver& solver = solverOf();
     solver.setDeadline(start + budget);
     std::uint64_t before = solver.nodes;
     Choice c = chooseMove(solver, p);
@@ -79,13 +78,9 @@ int answerText(const char* text, AnswerInfo* info, std::chrono::steady_clock::du
         return -1;
     }
     AnswerInfo local;
-    AnswerInfo& inf = info ? *info : local;
     std::lock_guard<std::mutex> guard(lock);
-    // the book first: a process that only asks the book never takes the tables
-    if (int col = bookAnswer(p, inf, useBook)) {
-        return col;
-    }
-    return searchedAnswer(sharedSolver(), p, inf, start, budget);
+    return answerPosition(p, info ? *info : local, start, budget, useBook,
+                          []() -> Solver& { return sharedSolver(); });
 }
 
 int answerTextWith(Solver& solver, const char* text, AnswerInfo* info,
@@ -96,11 +91,8 @@ int answerTextWith(Solver& solver, const char* text, AnswerInfo* info,
         return -1;
     }
     AnswerInfo local;
-    AnswerInfo& inf = info ? *info : local;
-    if (int col = bookAnswer(p, inf, useBook)) {
-        return col;
-    }
-    return searchedAnswer(solver, p, inf, start, budget);
+    return answerPosition(p, info ? *info : local, start, budget, useBook,
+                          [&solver]() -> Solver& { return solver; });
 }
 
 } // namespace veleng
