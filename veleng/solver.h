@@ -61,6 +61,10 @@ struct Bound {
 // bits together identify any key below 2^49 (every key is), so a hit is never a different
 // position. No key has its low 32 bits all zero (the bit above column 1's top disc is among
 // them), so a zeroed slot never matches.
+// Mirror images share an entry. Positions that differ only in discs no line of four can use
+// any more would have the same score too, but keying them alike did not pay: 4 to 11 % fewer
+// positions searched, 25 to 35 % more time, since those discs must be worked out for every
+// child and nearly all the entries saved are of positions of 30 or more moves.
 class TranspositionTable {
 public:
     // The largest prime number of buckets within 56 MiB: with a second thread's table and the
@@ -305,7 +309,10 @@ private:
     // threads writing one table slow each other down (measured: 9 M positions a second each,
     // against 14 M alone), and it is the expensive entries near the root that are worth
     // sharing. (Measured on the slow positions 21, 226 and 374: 29 s on two threads with the
-    // split at 22 moves; 42 s with one shared table; 47 s on one thread.)
+    // split at 22 moves; 42 s with one shared table; 47 s on one thread. On five slow positions
+    // of 9 and 10 moves, one shared table searched 9 % fewer positions in 51 % more time; looking
+    // into the other thread's deep table where one's own has nothing, up to 26 moves: 4 % fewer
+    // positions, 2 % more time; up to 34 moves: 9 % fewer, 74 % more time.)
     static constexpr int SHARED_BEFORE_MOVES = 22;
     TranspositionTable& tableFor(int moves) {
         return moves < SHARED_BEFORE_MOVES ? *shared : table;
