@@ -261,6 +261,40 @@ Follow followUp(Bits leader, Bits follower, Bits picks, bool leaderPicks) {
     return result;
 }
 
+// The empty cells of the odd rows above `picks`, next cells of their columns (all on even
+// rows): the cells one and three above each, where they lie in its column.
+constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
+    return empty & ODD_ROWS & (picks << 1 | picks << 3);
+}
+
+// The follower's odd threat. The leader is to move with an odd number of columns of an odd
+// number of empty cells (`picks`, their next cells). The follower picks one of them, T, and
+// answers every move in the same column, but a move into the next cell of another odd column
+// with a move into the next cell of yet another, as in followUp. In T the leader takes the
+// cells of the even rows and the follower those of the odd rows, up to T's top cell, which
+// the leader takes last and after which the follower could no longer answer. The leader cannot
+// avoid T for ever: once the other columns are full it must play there. So where the follower
+// completes four in a line with the odd cells of T and the leader's share holds none, the
+// follower wins before its strategy runs out, with its last disc at the latest.
+bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
+    if (!hasFour(follower | oddCellsAbove(picks, empty))) {
+        return false;
+    }
+    for (Bits rest = picks; rest; rest &= rest - 1) {
+        const Bits pick = rest & (~rest + 1);
+        const Bits column = columnBits(std::countr_zero(pick) / GROUP);
+        if (!hasFour(follower | (empty & ODD_ROWS & column))) {
+            continue;
+        }
+        // the leader's share; the other odd columns' next cells are picked as in followUp
+        const Bits share = leader | (empty & ODD_ROWS & ~column) | (empty & EVEN_ROWS & column);
+        if (followUp(share, 0, picks ^ pick, true) != Follow::NOTHING) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Bounds a position has before any search; only those that could narrow the window
 // (alpha, beta) are worked out. Precondition: neither side can win with its next disc (the
 // side to move cannot; the opponent's threats are blocked by the moves left to it), so the
@@ -274,13 +308,19 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     // the next cells of the columns with an odd number of empty cells
     const Bits picks = p.possible() & EVEN_ROWS;
     const int pickCount = std::popcount(picks);
+    const bool oddPicks = (pickCount & 1) != 0;
     const bool fewPicks = pickCount <= MAX_PICKS;
+    // Whether the opponent completes a line in its discs and the empty cells of the odd rows;
+    // true until worked out. The odd cells of any column lie among those.
+    bool otherOddFour = true;
     // With an odd number of odd columns the mover may follow up after a first move into one of
-    // them (a bound of that move, not of every move); with an even number the opponent may
-    // follow up. A follow-up share without four in a line leaves the side nothing to win: the
+    // them (a bound of that move, not of every move), and the opponent may where it has an odd
+    // threat (see oddThreatWins); with an even number the opponent may follow up. A follow-up share without four in a line leaves the side nothing to win: the
     // plain test below, with every empty cell, can only succeed where the share's does.
-    if (alpha < 1 && (pickCount & 1) && fewPicks && of == BoundOf::POSITION) {
-        if (const Bits share = other | (empty & ODD_ROWS); !hasFour(share)) {
+    if (alpha < 1 && oddPicks && fewPicks && of == BoundOf::POSITION) {
+        const Bits share = other | (empty & ODD_ROWS);
+        otherOddFour = hasFour(share);
+        if (!otherOddFour) {
             Follow f = followUp(share, own | (empty & EVEN_ROWS & ~picks), picks, false);
             if (f != Follow::NOTHING) {
                 b.lower = std::max(b.lower, f == Follow::FOLLOWER_WINS ? 1 : 0);
@@ -291,13 +331,16 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
         b.lower = std::max(b.lower, 0);
     }
     if (beta > -1) {
-        if (!(pickCount & 1) && fewPicks) {
+        if (!oddPicks && fewPicks) {
             if (const Bits share = own | (empty & ODD_ROWS); !hasFour(share)) {
                 Follow f = followUp(share, other | (empty & EVEN_ROWS & ~picks), picks, true);
                 if (f != Follow::NOTHING) {
                     b.upper = std::min(b.upper, f == Follow::FOLLOWER_WINS ? -1 : 0);
                 }
             }
+        } else if (oddPicks && pickCount - 1 <= MAX_PICKS && otherOddFour &&
+                   oddThreatWins(own, other, empty, picks)) {
+            b.upper = std::min(b.upper, -1);
         } else if (!hasFour(own | empty)) {
             b.upper = std::min(b.upper, 0);
         }

@@ -358,6 +358,24 @@ TEST(VelengPlay, MatchesTheRefereeWhereAFollowUpMustPickOddColumns) {
     }
 }
 
+// One or three columns have an odd number of empty cells. The opponent answers every move in
+// the same column, but in the other odd columns a move into one's next cell with a move into
+// another's: where it completes a line with its discs and the odd cells of one odd column, and
+// the side to move cannot in what that leaves it, the side to move loses (the first two, with
+// the opponent's last disc). In the others a part of that fails, and the side to move does
+// not lose: the opponent's line needs a cell of an even row in another column; the side to move
+// completes a line with the next cells of the two other odd columns; the odd cell lies in a
+// column of an even number of empty cells.
+TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentHasAnOddThreat) {
+    for (const auto& [moves, score] : {std::pair{"2353551666476725645264753444213", -1},
+                                       std::pair{"7627325674313333221727741455414", -1},
+                                       std::pair{"3321543662666155463533542112451", 0},
+                                       std::pair{"1244624215241765564521533274573", 5},
+                                       std::pair{"4577427651437551732133652712345", 0}}) {
+        EXPECT_EQ(refereeCheckedScore(moves), score) << moves;
+    }
+}
+
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
