@@ -110,7 +110,9 @@ void TranspositionTable::put(Bits key, Bound bound, std::uint64_t work) {
     unsigned w = workClass(work);
     std::uint64_t first = load(b.slots[0]);
     std::uint64_t second = load(b.slots[1]);
-    int slot = static_cast<std::uint32_t>(first) == k ? 0 : static_cast<std::uint32_t>(second) == k ? 1 : -1;
+    int slot = static_cast<std::uint32_t>(first) == k    ? 0
+               : static_cast<std::uint32_t>(second) == k ? 1
+                                                         : -1;
     if (slot >= 0) {
         // Every stored bound is a proven one, so the two combine; the position keeps the
         // largest work class it was ever stored with.
@@ -275,7 +277,9 @@ constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
 // the leader takes last and after which the follower could no longer answer. The leader cannot
 // avoid T for ever: once the other columns are full it must play there. So where the follower
 // completes four in a line with the odd cells of T and the leader's share holds none, the
-// follower wins before its strategy runs out, with its last disc at the latest.
+// follower wins before its strategy runs out, with its last disc at the latest. (Measured: 13 %
+// fewer positions searched on the empty position, 7 to 8 % on slow positions of 8 to 14 moves
+// and on the begin sets; 4 to 13 % less time on the sets.)
 bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     if (!hasFour(follower | oddCellsAbove(picks, empty))) {
         return false;
@@ -315,8 +319,9 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     bool otherOddFour = true;
     // With an odd number of odd columns the mover may follow up after a first move into one of
     // them (a bound of that move, not of every move), and the opponent may where it has an odd
-    // threat (see oddThreatWins); with an even number the opponent may follow up. A follow-up share without four in a line leaves the side nothing to win: the
-    // plain test below, with every empty cell, can only succeed where the share's does.
+    // threat (see oddThreatWins); with an even number the opponent may follow up. A follow-up
+    // share without four in a line leaves the side nothing to win: the plain test below, with
+    // every empty cell, can only succeed where the share's does.
     if (alpha < 1 && oddPicks && fewPicks && of == BoundOf::POSITION) {
         const Bits share = other | (empty & ODD_ROWS);
         otherOddFour = hasFour(share);
@@ -570,7 +575,8 @@ bool Solver::settleRoot(const Position& p) {
                             ? Bound{0, 0}
                             : staticBound(p, LOWEST_BOUND, HIGHEST_BOUND, BoundOf::EVERY_MOVE);
     const Bits key = p.symmetricKey();
-    MoveList order = orderMoves(p, next, oriented(tableFor(p.moves()).get(key).col, key != p.key()));
+    MoveList order =
+        orderMoves(p, next, oriented(tableFor(p.moves()).get(key).col, key != p.key()));
     rootCount = order.count();
     for (int i = 0; i < rootCount; ++i) {
         rootOrder[i] = std::countr_zero(order[i]) / GROUP;

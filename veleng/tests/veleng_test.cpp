@@ -322,8 +322,9 @@ TEST(VelengPlay, MatchesAnIndependentMinimax) {
 // its discs and the cells of the odd rows, and the opponent can with its own and those of the
 // even rows: the side to move loses, sooner or later.
 TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentHoldsTheEvenRows) {
-    for (const char* moves : {"34263443347412656353462125626527", "71622632224533633472476314761165",
-                              "73276454522676576625141237761241"}) {
+    for (const char* moves :
+         {"34263443347412656353462125626527", "71622632224533633472476314761165",
+          "73276454522676576625141237761241"}) {
         EXPECT_LT(refereeCheckedScore(moves), 0) << moves;
     }
 }
@@ -407,8 +408,8 @@ int valueClass(int score) {
 } // namespace
 
 // Searches cut short at random points (fresh tables, tiny time bounds, one thread or two):
-// every bound the root claims holds, its column reaches its lower bound, and once win, draw or loss is settled the
-// answer is of that class.
+// every bound the root claims holds, its column reaches its lower bound, and once win, draw or loss
+// is settled the answer is of that class.
 TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
     Solver& exact = sharedSolver();
     int cut = 0;
