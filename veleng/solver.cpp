@@ -25,7 +25,8 @@ public:
         entries[i] = {move, score};
     }
     int count() const { return size; }
-    void reverse() { std::reverse(entries, entries + size); }
+    // Reverses the order of the moves from the `first`-th on.
+    void reverseFrom(int first) { std::reverse(entries + first, entries + size); }
     Bits operator[](int i) const { return entries[i].move; }
 
 private:
@@ -450,10 +451,16 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     }
 
     MoveList moves = orderMoves(p, next, oriented(stored.col, mirrored));
-    if (p.moves() == reverseAt) {
-        moves.reverse();
+    const bool split = p.moves() == splitAt;
+    if (split) {
+        moves.reverseFrom(1);
+    } else if (p.moves() == reverseAt) {
+        moves.reverseFrom(0);
     }
     for (int i = 0; i < moves.count(); ++i) {
+        if (split) {
+            reverseAt = i == 0 ? splitAt + 1 : -1;
+        }
         Position child = p;
         child.playBit(moves[i]);
         int score = -negamax(child, -beta, -alpha);
@@ -636,17 +643,24 @@ int Solver::helpOther(const Position& p, int med, ProbeSharing& sh) {
         if (col < 0) {
             return MIN_SCORE - 1;
         }
-        // The same move with the opponent's replies taken from the other end: where the move
-        // proves its bound all of them must be refuted, the two threads meet in the middle, and
-        // the table they share tells each what the other has finished. (Measured on two
-        // threads: the empty position in 20 s instead of 31 s; other slow positions the same.
-        // Reversing the replies to each reply instead helped less.)
+        // The same move from the other end, where the two threads can share its work. Its first
+        // reply is the one likely to refute it, and then each answer to that reply must fail:
+        // the helper takes those answers from the other end. Where the first reply fails, the
+        // move proves its bound only if every reply fails: the helper takes the other replies
+        // from the other end. The two threads meet in the middle, and the table they share tells
+        // each what the other has finished. (Measured on two threads: taking only the replies
+        // from the other end, a probe the move proves took 12.9 s on the empty position against
+        // 19.8 s with only the answers to the first reply, and one it refutes 6.1 s against 3.2 s
+        // on "21". Both ways: "21" searches 258 M positions instead of 321 to 344 M, in 10.6 to
+        // 11.3 s instead of 14.0 to 15.4; the empty position, "226", "374" and the five slowest
+        // positions of the sweep about as many as with the replies alone.)
         Position child = p;
         child.play(col);
         helping = col;
-        reverseAt = p.moves() + 1;
+        splitAt = p.moves() + 1;
         int r = -negamax(child, -(med + 1), -med);
         helping = -1;
+        splitAt = -1;
         reverseAt = -1;
         if (searchAborted) {
             if (mustStop()) {

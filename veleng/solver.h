@@ -323,7 +323,10 @@ private:
     ProbeSharing* sharing = nullptr;
     // The root move (column index) this thread helps with; -1 if none.
     int helping = -1;
-    // The number of moves played at which the move order is reversed; -1 for never.
+    // Where the helper searches from the other end (see helpOther), by the number of moves
+    // played: the reply node, whose replies after the first go in reverse order, and the node
+    // below that first reply, whose moves all do; -1 for none.
+    int splitAt = -1;
     int reverseAt = -1;
     Proof proof;
     MoveBounds rootMoves[WIDTH];
