@@ -63,7 +63,7 @@ struct Bound {
 // them), so a zeroed slot never matches.
 // Mirror images share an entry. Positions that differ only in discs no line of four can use
 // any more would have the same score too, but keying them alike did not pay: 4 to 11 % fewer
-// positions searched, 25 to 35 % more time, since those discs must be worked out for every
+// positions searched, 22 to 34 % more time, since those discs must be worked out for every
 // child and nearly all the entries saved are of positions of 30 or more moves.
 class TranspositionTable {
 public:
