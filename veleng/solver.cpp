@@ -280,7 +280,7 @@ constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
 // completes four in a line with the odd cells of T and the leader's share holds none, the
 // follower wins before its strategy runs out, with its last disc at the latest. (Measured: 13 %
 // fewer positions searched on the empty position, 7 to 8 % on slow positions of 8 to 14 moves
-// and on the begin sets; 4 to 13 % less time on the sets.)
+// and on the begin sets; 2 to 13 % less time on the sets.)
 bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     if (!hasFour(follower | oddCellsAbove(picks, empty))) {
         return false;
