@@ -280,7 +280,10 @@ constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
 // completes four in a line with the odd cells of T and the leader's share holds none, the
 // follower wins before its strategy runs out, with its last disc at the latest. (Measured: 13 %
 // fewer positions searched on the empty position, 7 to 8 % on slow positions of 8 to 14 moves
-// and on the begin sets; 2 to 13 % less time on the sets.)
+// and on the begin sets; 2 to 13 % less time on the sets.) The win comes sooner where the
+// threat lies on the third row: the leader can keep T's cells for the last five discs at the
+// most, so the follower's disc there is the 39th at the latest, a bound of -2. Using that
+// searched up to 2.5 % fewer positions on the same samples, and took as long or longer.
 bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     if (!hasFour(follower | oddCellsAbove(picks, empty))) {
         return false;
@@ -288,7 +291,7 @@ bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     for (Bits rest = picks; rest; rest &= rest - 1) {
         const Bits pick = rest & (~rest + 1);
         const Bits column = columnBits(std::countr_zero(pick) / GROUP);
-        if (!hasFour(follower | (empty & ODD_ROWS & column))) {
+        if (!hasFour(follower | oddCellsAbove(pick, empty))) {
             continue;
         }
         // the leader's share; the other odd columns' next cells are picked as in followUp
@@ -700,6 +703,14 @@ int Solver::sharedProbe(const Position& p, int med) {
     h.takeRootOf(*this);
     // Each thread takes the next root move nobody has taken, then helps with the move the
     // other is still searching; one that proves a move above med stops the other.
+    // Where a later move proves the probe, the other thread's moves meanwhile are searched for
+    // nothing: on the seven slowest positions of 9 and 10 moves two threads search 1.4 times
+    // the positions of one, and are 1.4 times as fast. Measured against this on those seven,
+    // and dropped: both threads on the first move before the others take the rest, 6 % more
+    // positions and 4 to 8 % more time; the second thread only ever helping, 5 % more
+    // positions and about 10 % more time; each thread taking first the moves its own table
+    // already knows, and the helper leaving the first reply as soon as the other thread has
+    // settled it, no change.
     ProbeSharing sh;
     h.sharing = &sh;
     int helperResult = 0;
