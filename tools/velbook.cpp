@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -291,19 +292,60 @@ void walkFrom(const Position& p, int depth, std::vector<std::set<Bits>>& seen,
     }
 }
 
+// The chance that a game of random moves (every playable column alike) passes through each
+// position of 1 to `depth` moves, a position and its mirror image together, by symmetric key.
+std::map<Bits, double> randomPlayChances(int depth) {
+    std::map<Bits, double> chances;
+    std::map<Bits, std::pair<Position, double>> level{{Position{}.symmetricKey(), {Position{}, 1}}};
+    for (int moves = 1; moves <= depth; ++moves) {
+        std::map<Bits, std::pair<Position, double>> next;
+        for (const auto& [key, at] : level) {
+            const auto& [p, chance] = at;
+            int playable = 0;
+            for (int col = 0; col < WIDTH; ++col) {
+                playable += p.canPlay(col) ? 1 : 0;
+            }
+            for (int col = 0; col < WIDTH; ++col) {
+                if (!p.canPlay(col)) {
+                    continue;
+                }
+                Position q = p;
+                q.play(col);
+                if (!q.lastMoverHasFour()) {
+                    auto& [child, childChance] = next[q.symmetricKey()];
+                    child = q;
+                    childChance += chance / playable;
+                }
+            }
+        }
+        for (const auto& [key, at] : next) {
+            chances[key] = at.second;
+        }
+        level = std::move(next);
+    }
+    return chances;
+}
+
 // Every position of 1 to `depth` moves that is not over and not answered at once, once per
-// symmetric key, in order of moves played and, among those of as many moves, in the order a
-// walk of the game tree finds them. Positions found near one another share most of their
-// subtrees, so a solver that goes on with the same table searches fewer positions in this
-// order. (Measured on 300 positions of 10 moves that follow one another in either order: solved
-// one after the other with one table, they searched 35 % fewer positions than with a fresh table
-// each in this order, 25 % fewer in the order of their keys.)
+// symmetric key, in order of moves played. Among those of as many moves, the ones that random
+// play reaches more often go first, by powers of two of that chance: an interrupted run has
+// then covered the most of what callers are likely to ask (at 10 moves the first third of the
+// positions holds 83 % of the chance). Within each power of two they come in the order a walk of
+// the game tree finds them: positions found near one another share most of their subtrees, so
+// a solver that goes on with the same table searches fewer positions in this order. (Measured
+// on 300 positions of 10 moves that follow one another in either order: solved one after the
+// other with one table, they searched 35 % fewer positions than with a fresh table each in the
+// walk's order, 25 % fewer in the order of their keys.)
 std::vector<Position> allPositions(int depth) {
     std::vector<std::set<Bits>> seen(static_cast<std::size_t>(depth) + 1);
     std::vector<Position> out;
     walkFrom(Position{}, depth, seen, out);
+    const std::map<Bits, double> chances = randomPlayChances(depth);
+    auto rank = [&](const Position& p) {
+        return std::make_pair(p.moves(), -std::ilogb(chances.at(p.symmetricKey())));
+    };
     std::stable_sort(out.begin(), out.end(),
-                     [](const Position& a, const Position& b) { return a.moves() < b.moves(); });
+                     [&](const Position& a, const Position& b) { return rank(a) < rank(b); });
     return out;
 }
 
