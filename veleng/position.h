@@ -179,6 +179,8 @@ public:
     // how many of them lie on the rows the mover's parity favours. When the board fills up
     // column by column, the side that moved first tends to be left the cells of the odd rows
     // and the other side those of the even rows, so those are the threats that win late.
+    // (Counting also the winning cells the move takes from the opponent searched 50 % more
+    // positions on 12 slow positions of 8 to 10 moves.)
     int threatScore(Bits move) const {
         Bits cells = winningCells(current | move, mask);
         Bits favoured = (count & 1) == 0 ? ODD_ROWS : EVEN_ROWS;

@@ -379,6 +379,9 @@ int refutingChild(const TranspositionTable& table, Bits next, const Bits (&child
                   int beta, int& score) {
     // A child whose stored upper bound already lets this position reach beta refutes it
     // without a search (near the leaves the probes cost more than the subtrees they save).
+    // The children's static bounds tested here as well, before 28 or 36 moves, searched 3 or 8 %
+    // fewer positions in 11 or 25 % more time (12 slow positions of 8 to 10 moves): each child
+    // works its bound out again when it is searched.
     for (int col : CENTRE_ORDER) {
         if (next & columnBits(col)) {
             if (int s = -table.get(childKeys[col]).upper; s >= beta) {
