@@ -16,9 +16,9 @@
 //
 // --all <depth> adds every other position of 1 to <depth> moves, however it was reached (a
 // caller may set up any position), after the engine's own lines are complete. Those are
-// solved on <n> threads (default: every core), each with its own table, in the order of a walk
-// of the game tree; the progress line shows the positions done and an estimate of the time
-// left.
+// solved on <n> threads (default: every core), each with its own table, those random play
+// reaches most often first (see allPositions); the progress line shows the positions done and
+// an estimate of the time left.
 #include "veleng/book.h"
 #include "veleng/harness.h"
 #include "veleng/solver.h"
