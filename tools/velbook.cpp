@@ -341,11 +341,16 @@ std::vector<Position> allPositions(int depth) {
     std::vector<Position> out;
     walkFrom(Position{}, depth, seen, out);
     const std::map<Bits, double> chances = randomPlayChances(depth);
-    auto rank = [&](const Position& p) {
-        return std::make_pair(p.moves(), -std::ilogb(chances.at(p.symmetricKey())));
-    };
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const Position& a, const Position& b) { return rank(a) < rank(b); });
+    // each position's rank worked out once, not at every comparison of the sort
+    std::vector<std::pair<std::pair<int, int>, Position>> ranked;
+    for (const Position& p : out) {
+        ranked.push_back({{p.moves(), -std::ilogb(chances.at(p.symmetricKey()))}, p});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = ranked[i].second;
+    }
     return out;
 }
 
