@@ -70,10 +70,10 @@ public:
     // The largest prime number of buckets within 56 MiB: with a second thread's table and the
     // largest opening book the engine accepts (16 MiB) its tables stay within 128 MiB. (The
     // number of positions a search visits hardly depends on the size: 56 MiB searched 5 % more
-    // than 128 MiB on the empty position, 4-entry buckets the same as 2-entry ones. Most of a
+    // than 128 MiB on the empty position, 4-entry buckets the same as 2-entry ones. Much of a
     // search's time goes to waiting for buckets from memory, yet a small table of its own for
     // positions of 30 or more moves, which stays in the core's cache, gained too little for the
-    // room it takes from this one, twice over with two threads: 4 MiB searched 2 to 5 % more
+    // room it takes from this one, twice over with two threads: 4 MiB searched 2 to 6 % more
     // positions in 3 to 8 % less time on one thread, on the empty position and on slow
     // positions of 8 to 10 moves.)
     static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{56} << 20) / 16);
