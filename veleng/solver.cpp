@@ -264,6 +264,72 @@ Follow followUp(Bits leader, Bits follower, Bits picks, bool leaderPicks) {
     return result;
 }
 
+// The cells of rows 3 to 6 and of rows 5 and 6.
+constexpr Bits ROWS_FROM_3 = BOTTOM_MASK * 0b111100;
+constexpr Bits ROWS_FROM_5 = BOTTOM_MASK * 0b110000;
+
+// Calls `visit` with each line of four within `own` until it returns false; returns whether
+// every call returned true.
+template <typename Visit> bool everyFour(Bits own, Visit visit) {
+    for (int s : {1, GROUP, GROUP - 1, GROUP + 1}) {
+        Bits starts = own & (own >> s);
+        starts &= starts >> 2 * s;
+        for (; starts; starts &= starts - 1) {
+            const Bits cell = starts & (~starts + 1);
+            if (!visit(cell | cell << s | cell << 2 * s | cell << 3 * s)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The cells of every line of four within `own`.
+constexpr Bits fourCells(Bits own) {
+    Bits cells = 0;
+    for (int s : {1, GROUP, GROUP - 1, GROUP + 1}) {
+        Bits starts = own & (own >> s);
+        starts &= starts >> 2 * s;
+        starts |= starts << s;
+        cells |= starts | starts << 2 * s;
+    }
+    return cells;
+}
+
+// Whether the follower of a follow-up, with these final shares, completes a line of four
+// before the leader completes one. The cells of a column fill from the bottom, so a line of the
+// leader's that has, in every column where one of the follower's lines has empty cells, an
+// empty cell above them all is completed after that line; where every line of the leader's
+// comes after one of the follower's, the first line completed is the follower's.
+bool followerLineFirst(Bits leader, Bits follower, Bits empty) {
+    if (!hasFour(follower)) {
+        return false;
+    }
+    // The quick test first: a line of the leader's with no empty cell above an empty cell of
+    // any line of the follower's comes after none. (2^6 minus a column's group of `low` holds
+    // its lowest bit and every bit above, without a borrow from the next group.)
+    const Bits low = (fourCells(follower) & empty) << 1 & BOARD_MASK;
+    const Bits above = (((BOTTOM_MASK << HEIGHT) - low) | low) & BOARD_MASK;
+    if (hasFour(leader & ~(empty & above))) {
+        return false;
+    }
+    Bits firsts[69]; // the empty cells of each of the follower's lines
+    int count = 0;
+    everyFour(follower, [&](Bits line) {
+        firsts[count++] = line & empty;
+        return true;
+    });
+    return everyFour(leader, [&](Bits line) {
+        // the cells below the line's highest empty cell in each column
+        Bits below = (line & empty) >> 1 & BOARD_MASK;
+        below |= below >> 1 & BOARD_MASK;
+        below |= (below & ROWS_FROM_3) >> 2;
+        below |= (below & ROWS_FROM_5) >> 4;
+        return std::any_of(firsts, firsts + count,
+                           [&](Bits first) { return (first & ~below) == 0; });
+    });
+}
+
 // The empty cells of the odd rows above `picks`, next cells of their columns (all on even
 // rows): the cells one and three above each, where they lie in its column.
 constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
@@ -325,15 +391,21 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     // them (a bound of that move, not of every move), and the opponent may where it has an odd
     // threat (see oddThreatWins); with an even number the opponent may follow up. A follow-up
     // share without four in a line leaves the side nothing to win: the plain test below, with
-    // every empty cell, can only succeed where the share's does.
+    // every empty cell, can only succeed where the share's does. Where the leader has lines
+    // in its share, the follower still wins if it completes one of its own first, whatever
+    // the leader picks: the leader is given every pick for that test, the follower none.
+    // (Measured: 24 % fewer positions searched on the empty position, 9 to 11 % on the begin
+    // sets; 10 to 13 % and about 3 % less time.)
     if (alpha < 1 && oddPicks && fewPicks && of == BoundOf::POSITION) {
         const Bits share = other | (empty & ODD_ROWS);
         otherOddFour = hasFour(share);
-        if (!otherOddFour) {
-            Follow f = followUp(share, own | (empty & EVEN_ROWS & ~picks), picks, false);
-            if (f != Follow::NOTHING) {
-                b.lower = std::max(b.lower, f == Follow::FOLLOWER_WINS ? 1 : 0);
-            }
+        const Bits ownShare = own | (empty & EVEN_ROWS & ~picks);
+        Follow f = otherOddFour ? Follow::NOTHING : followUp(share, ownShare, picks, false);
+        if (f != Follow::FOLLOWER_WINS && followerLineFirst(share | picks, ownShare, empty)) {
+            f = Follow::FOLLOWER_WINS;
+        }
+        if (f != Follow::NOTHING) {
+            b.lower = std::max(b.lower, f == Follow::FOLLOWER_WINS ? 1 : 0);
         }
     } else if (alpha < 0 && !hasFour(other | empty)) {
         // A side that cannot complete a line in the cells left cannot win.
@@ -341,11 +413,14 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     }
     if (beta > -1) {
         if (!oddPicks && fewPicks) {
-            if (const Bits share = own | (empty & ODD_ROWS); !hasFour(share)) {
-                Follow f = followUp(share, other | (empty & EVEN_ROWS & ~picks), picks, true);
-                if (f != Follow::NOTHING) {
-                    b.upper = std::min(b.upper, f == Follow::FOLLOWER_WINS ? -1 : 0);
-                }
+            const Bits share = own | (empty & ODD_ROWS);
+            const Bits otherShare = other | (empty & EVEN_ROWS & ~picks);
+            Follow f = followUp(share, otherShare, picks, true);
+            if (f != Follow::FOLLOWER_WINS && followerLineFirst(share | picks, otherShare, empty)) {
+                f = Follow::FOLLOWER_WINS;
+            }
+            if (f != Follow::NOTHING) {
+                b.upper = std::min(b.upper, f == Follow::FOLLOWER_WINS ? -1 : 0);
             }
         } else if (oddPicks && pickCount - 1 <= MAX_PICKS && otherOddFour &&
                    oddThreatWins(own, other, empty, picks)) {
