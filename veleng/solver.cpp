@@ -362,7 +362,9 @@ bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
         }
         // the leader's share; the other odd columns' next cells are picked as in followUp
         const Bits share = leader | (empty & ODD_ROWS & ~column) | (empty & EVEN_ROWS & column);
-        if (followUp(share, 0, picks ^ pick, true) != Follow::NOTHING) {
+        if (followUp(share, 0, picks ^ pick, true) != Follow::NOTHING ||
+            followerLineFirst(share | (picks ^ pick), follower | oddCellsAbove(pick, empty),
+                              empty)) {
             return true;
         }
     }

@@ -377,6 +377,37 @@ TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentHasAnOddThreat) {
     }
 }
 
+// The opponent follows up, and its share holds a line, but so does that of the side to move.
+// In the first three every line of the side to move has, in every column where one of the
+// opponent's lines has empty cells, a cell above them all: the opponent's line is complete
+// first, and the side to move loses. In the others each line of the side to move has a cell
+// above an empty cell of one of the opponent's lines, but one of them not in every column of
+// any, and the side to move does not lose.
+TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentsLineIsCompleteFirst) {
+    for (const char* moves :
+         {"14624677413174125136461273536726", "32267657117232265162161136735555",
+          "16127452572115211354333332725576"}) {
+        EXPECT_LT(refereeCheckedScore(moves), 0) << moves;
+    }
+    for (const char* moves :
+         {"14167137151222542175326723533537", "62254356655372715277461637657223"}) {
+        EXPECT_GE(refereeCheckedScore(moves), 0) << moves;
+    }
+}
+
+// The opponent has an odd threat, and the share its answers leave the side to move holds a
+// line, which has a cell above the threat in the threat's column: the opponent completes its
+// line first, and the side to move loses with the opponent's last disc. In the last two a line
+// of the side to move needs no cell above the threat, and the side to move does not lose.
+TEST(VelengPlay, MatchesTheRefereeWhereTheOddThreatIsCompleteFirst) {
+    for (const auto& [moves, score] : {std::pair{"3154242452373612276245616473173", -1},
+                                       std::pair{"641755115333161625516542446244226", -1},
+                                       std::pair{"5514357151447211553162266632232", 0},
+                                       std::pair{"124312562651714226326476516513374", 3}}) {
+        EXPECT_EQ(refereeCheckedScore(moves), score) << moves;
+    }
+}
+
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
