@@ -350,6 +350,9 @@ constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
 // threat lies on the third row: the leader can keep T's cells for the last five discs at the
 // most, so the follower's disc there is the 39th at the latest, a bound of -2. Using that
 // searched up to 2.5 % fewer positions on the same samples, and took as long or longer.
+// Where the leader's share holds lines, the follower still wins if each of them needs a cell of
+// T above the follower's line, which is then complete first (see followerLineFirst): 18 % fewer
+// positions searched on the empty position, 6 % on the begin set above, with the time.
 bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     if (!hasFour(follower | oddCellsAbove(picks, empty))) {
         return false;
@@ -395,16 +398,24 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     // share without four in a line leaves the side nothing to win: the plain test below, with
     // every empty cell, can only succeed where the share's does. Where the leader has lines
     // in its share, the follower still wins if it completes one of its own first, whatever
-    // the leader picks: the leader is given every pick for that test, the follower none.
-    // (Measured: 24 % fewer positions searched on the empty position, 9 to 11 % on the begin
-    // sets; 10 to 13 % and about 3 % less time.)
+    // the leader picks (see followerLineFirst): the leader is given every pick for that test,
+    // the follower only the first where it picks first. (Measured on one thread: 24 % fewer
+    // positions searched on the empty position and 9 % on 300 positions of the begin set of 14
+    // to 27 moves left; the follower's first pick a further 5 and 2 %. Together 10 to 15 % less
+    // time on the empty position, about 3 % on the set.)
     if (alpha < 1 && oddPicks && fewPicks && of == BoundOf::POSITION) {
         const Bits share = other | (empty & ODD_ROWS);
         otherOddFour = hasFour(share);
         const Bits ownShare = own | (empty & EVEN_ROWS & ~picks);
         Follow f = otherOddFour ? Follow::NOTHING : followUp(share, ownShare, picks, false);
-        if (f != Follow::FOLLOWER_WINS && followerLineFirst(share | picks, ownShare, empty)) {
-            f = Follow::FOLLOWER_WINS;
+        if (f != Follow::FOLLOWER_WINS && hasFour(ownShare | picks)) {
+            for (Bits rest = picks; rest; rest &= rest - 1) {
+                const Bits first = rest & (~rest + 1);
+                if (followerLineFirst(share | (picks ^ first), ownShare | first, empty)) {
+                    f = Follow::FOLLOWER_WINS;
+                    break;
+                }
+            }
         }
         if (f != Follow::NOTHING) {
             b.lower = std::max(b.lower, f == Follow::FOLLOWER_WINS ? 1 : 0);
