@@ -351,8 +351,9 @@ constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
 // most, so the follower's disc there is the 39th at the latest, a bound of -2. Using that
 // searched up to 2.5 % fewer positions on the same samples, and took as long or longer.
 // Where the leader's share holds lines, the follower still wins if each of them needs a cell of
-// T above the follower's line, which is then complete first (see followerLineFirst): 18 % fewer
-// positions searched on the empty position, 6 % on the begin set above, with the time.
+// T above the follower's line, which is then complete first (see followerLineFirst). (Measured
+// on one thread: 18 % fewer positions searched on the empty position, in about 18 % less time;
+// 6 % fewer on the 300 positions of the begin set named in staticBound, in as much time.)
 bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     if (!hasFour(follower | oddCellsAbove(picks, empty))) {
         return false;
@@ -401,8 +402,8 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
     // the leader picks (see followerLineFirst): the leader is given every pick for that test,
     // the follower only the first where it picks first. (Measured on one thread: 24 % fewer
     // positions searched on the empty position and 9 % on 300 positions of the begin set of 14
-    // to 27 moves left; the follower's first pick a further 5 and 2 %. Together 10 to 15 % less
-    // time on the empty position, about 3 % on the set.)
+    // to 27 moves left, in 10 to 13 % and about 3 % less time; the follower's first pick a
+    // further 5 and 2 % fewer positions, its time within the noise.)
     if (alpha < 1 && oddPicks && fewPicks && of == BoundOf::POSITION) {
         const Bits share = other | (empty & ODD_ROWS);
         otherOddFour = hasFour(share);

@@ -5,7 +5,8 @@
 //   SolveNoBook/<p>   the empty position, and three slow positions of 2 and 3 moves, solved
 //                     exactly from scratch, without the book
 //   SolveSet/<name>   the position sets of bench/sets: time and nodes per position, nodes
-//                     per second, and that every exact score matches the set file
+//                     per second, and that every exact score matches the set file; the begin
+//                     sets also on two threads, as the engine searches
 //   Sweep/<group>     answers to every position of 0 to 4 moves, to 1,000 random positions
 //                     each of 5-8, 9-12 and 13-16 moves, and to the positions of the sets:
 //                     safety-net cuts, median, 99th percentile and maximum answer time. Long
@@ -204,7 +205,7 @@ std::vector<std::pair<std::string, int>> readSet(std::string name) {
     return set;
 }
 
-void solveSet(benchmark::State& state, const std::string& name) {
+void solveSet(benchmark::State& state, const std::string& name, int threads) {
     std::vector<std::pair<Position, int>> set;
     for (const auto& [moves, score] : readSet(name)) {
         Position p;
@@ -221,6 +222,7 @@ void solveSet(benchmark::State& state, const std::string& name) {
         return;
     }
     auto solver = std::make_unique<Solver>();
+    solver->setThreads(threads);
     solver->table.clear(); // fault the pages in before timing
     double maxUs = 0, totalUs = 0, cpuUs = 0;
     int wrong = 0;
@@ -410,8 +412,17 @@ void registerBenchmarks() {
     once(benchmark::RegisterBenchmark("AnswerRealGames", answerRealGames), benchmark::kMillisecond);
     for (const char* name : SET_NAMES) {
         once(benchmark::RegisterBenchmark(("SolveSet/" + std::string(name)).c_str(), solveSet,
-                                          std::string(name)),
+                                          std::string(name), 1),
              benchmark::kMillisecond);
+    }
+    // the begin sets as the engine searches, on two threads (wall time; CPU time of both)
+    for (const char* name : SET_NAMES) {
+        if (std::string(name).starts_with("begin")) {
+            once(benchmark::RegisterBenchmark(
+                     ("SolveSet/" + std::string(name) + "/2_threads").c_str(), solveSet,
+                     std::string(name), 2),
+                 benchmark::kMillisecond);
+        }
     }
     // the empty position, and the positions of 2 and 3 moves that took the longest to solve
     // on one thread and on two, as the engine searches
