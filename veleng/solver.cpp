@@ -350,10 +350,13 @@ constexpr Bits oddCellsAbove(Bits picks, Bits empty) {
 // threat lies on the third row: the leader can keep T's cells for the last five discs at the
 // most, so the follower's disc there is the 39th at the latest, a bound of -2. Using that
 // searched up to 2.5 % fewer positions on the same samples, and took as long or longer.
-// Where the leader's share holds lines, the follower still wins if each of them needs a cell of
-// T above the follower's line, which is then complete first (see followerLineFirst). (Measured
-// on one thread: 18 % fewer positions searched on the empty position, in about 18 % less time;
-// 6 % fewer on the 300 positions of the begin set named in staticBound, in as much time.)
+// Where the leader's share holds lines, the follower still wins if each of them comes after
+// one of the follower's (see followerLineFirst): its line through the odd cells of T, or one that
+// takes cells of the even rows of other columns as well, which its answers keep until T's top
+// cell, by when the line through T is complete. (Measured on one thread: the line through T 18 %
+// fewer positions searched on the empty position, in about 18 % less time, and 6 % fewer on the
+// 300 positions of the begin set named in staticBound, in as much time; the other lines a further
+// 5 and 1 % fewer positions, their time within the noise.)
 bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
     if (!hasFour(follower | oddCellsAbove(picks, empty))) {
         return false;
@@ -367,7 +370,9 @@ bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
         // the leader's share; the other odd columns' next cells are picked as in followUp
         const Bits share = leader | (empty & ODD_ROWS & ~column) | (empty & EVEN_ROWS & column);
         if (followUp(share, 0, picks ^ pick, true) != Follow::NOTHING ||
-            followerLineFirst(share | (picks ^ pick), follower | oddCellsAbove(pick, empty),
+            followerLineFirst(share | (picks ^ pick),
+                              follower | oddCellsAbove(pick, empty) |
+                                  (empty & EVEN_ROWS & ~column & ~picks),
                               empty)) {
             return true;
         }

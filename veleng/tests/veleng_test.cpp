@@ -397,11 +397,15 @@ TEST(VelengPlay, MatchesTheRefereeWhereTheOpponentsLineIsCompleteFirst) {
 
 // The opponent has an odd threat, and the share its answers leave the side to move holds a
 // line, which has a cell above the threat in the threat's column: the opponent completes its
-// line first, and the side to move loses with the opponent's last disc. In the last two a line
-// of the side to move needs no cell above the threat, and the side to move does not lose.
+// line first, and the side to move loses with the opponent's last disc. In the next two the
+// opponent's line that comes first also needs cells of the even rows of other columns (the
+// side to move loses sooner). In the last two a line of the side to move needs no cell above
+// any of the opponent's, and the side to move does not lose.
 TEST(VelengPlay, MatchesTheRefereeWhereTheOddThreatIsCompleteFirst) {
     for (const auto& [moves, score] : {std::pair{"3154242452373612276245616473173", -1},
                                        std::pair{"641755115333161625516542446244226", -1},
+                                       std::pair{"2125337465264274213347431251773", -4},
+                                       std::pair{"3675676355513565222427761226714", -3},
                                        std::pair{"5514357151447211553162266632232", 0},
                                        std::pair{"124312562651714226326476516513374", 3}}) {
         EXPECT_EQ(refereeCheckedScore(moves), score) << moves;
