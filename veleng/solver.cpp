@@ -301,16 +301,19 @@ constexpr Bits fourCells(Bits own) {
 // leader's that has, in every column where one of the follower's lines has empty cells, an
 // empty cell above them all is completed after that line; where every line of the leader's
 // comes after one of the follower's, the first line completed is the follower's.
-bool followerLineFirst(Bits leader, Bits follower, Bits empty) {
-    if (!hasFour(follower)) {
-        return false;
-    }
-    // The quick test first: a line of the leader's with no empty cell above an empty cell of
-    // any line of the follower's comes after none. (2^6 minus a column's group of `low` holds
-    // its lowest bit and every bit above, without a borrow from the next group.)
+// Whether the leader has a line with no empty cell above an empty cell of any line of the
+// follower's: a line that comes after none of them. The quick half of followerLineFirst; it
+// stays true when the leader gets more cells or the follower fewer.
+bool leaderLineFree(Bits leader, Bits follower, Bits empty) {
+    // 2^6 minus a column's group of `low` holds its lowest bit and every bit above, without a
+    // borrow from the next group.
     const Bits low = (fourCells(follower) & empty) << 1 & BOARD_MASK;
     const Bits above = (((BOTTOM_MASK << HEIGHT) - low) | low) & BOARD_MASK;
-    if (hasFour(leader & ~(empty & above))) {
+    return hasFour(leader & ~(empty & above));
+}
+
+bool followerLineFirst(Bits leader, Bits follower, Bits empty) {
+    if (!hasFour(follower) || leaderLineFree(leader, follower, empty)) {
         return false;
     }
     Bits firsts[69]; // the empty cells of each of the follower's lines
@@ -414,7 +417,8 @@ Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::
         otherOddFour = hasFour(share);
         const Bits ownShare = own | (empty & EVEN_ROWS & ~picks);
         Follow f = otherOddFour ? Follow::NOTHING : followUp(share, ownShare, picks, false);
-        if (f != Follow::FOLLOWER_WINS && hasFour(ownShare | picks)) {
+        if (f != Follow::FOLLOWER_WINS && hasFour(ownShare | picks) &&
+            !leaderLineFree(share, ownShare | picks, empty)) {
             for (Bits rest = picks; rest; rest &= rest - 1) {
                 const Bits first = rest & (~rest + 1);
                 if (followerLineFirst(share | (picks ^ first), ownShare | first, empty)) {
