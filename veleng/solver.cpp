@@ -296,11 +296,6 @@ constexpr Bits fourCells(Bits own) {
     return cells;
 }
 
-// Whether the follower of a follow-up, with these final shares, completes a line of four
-// before the leader completes one. The cells of a column fill from the bottom, so a line of the
-// leader's that has, in every column where one of the follower's lines has empty cells, an
-// empty cell above them all is completed after that line; where every line of the leader's
-// comes after one of the follower's, the first line completed is the follower's.
 // Whether the leader has a line with no empty cell above an empty cell of any line of the
 // follower's: a line that comes after none of them. The quick half of followerLineFirst; it
 // stays true when the leader gets more cells or the follower fewer.
@@ -312,11 +307,17 @@ bool leaderLineFree(Bits leader, Bits follower, Bits empty) {
     return hasFour(leader & ~(empty & above));
 }
 
+// Whether the follower of a follow-up, with these final shares, completes a line of four
+// before the leader completes one. The cells of a column fill from the bottom, so a line of the
+// leader's that has, in every column where one of the follower's lines has empty cells, an
+// empty cell above them all is completed after that line; where every line of the leader's
+// comes after one of the follower's, the first line completed is the follower's.
 bool followerLineFirst(Bits leader, Bits follower, Bits empty) {
     if (!hasFour(follower) || leaderLineFree(leader, follower, empty)) {
         return false;
     }
-    Bits firsts[69]; // the empty cells of each of the follower's lines
+    // the empty cells of each of the follower's lines
+    Bits firsts[WIDTH * (HEIGHT - 3) + (WIDTH - 3) * HEIGHT + 2 * (WIDTH - 3) * (HEIGHT - 3)];
     int count = 0;
     everyFour(follower, [&](Bits line) {
         firsts[count++] = line & empty;
