@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace veleng;
@@ -532,12 +533,22 @@ TEST(VelengThreads, NoneIsLeftRunningBetweenCalls) {
         }
         return n;
     };
+    // A joined thread has returned, but the kernel may list it for a moment longer while it
+    // takes the thread down: the count is given a little time to settle.
+    auto settledThreads = [&](int expected) {
+        int n = threads();
+        for (int i = 0; i < 100 && n != expected; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            n = threads();
+        }
+        return n;
+    };
     const int before = threads();
     for (const std::string& moves : randomPositions(3, 24, 5)) {
         AnswerInfo info;
         answerText(callText(moves).c_str(), &info);
         EXPECT_FALSE(info.fromBook);
-        EXPECT_EQ(threads(), before) << moves;
+        EXPECT_EQ(settledThreads(before), before) << moves;
     }
 }
 
