@@ -79,10 +79,18 @@ constexpr Bits winningCells(Bits own, Bits occupied) {
     return r & (BOARD_MASK ^ occupied);
 }
 
+// The shifts from one cell of a line to the next: vertical, horizontal and the two diagonals.
+constexpr std::array<int, 4> LINE_STEPS = {1, GROUP, GROUP - 1, GROUP + 1};
+
+// The first cells of the lines of four within `own` that run by `step`.
+constexpr Bits fourStarts(Bits own, int step) {
+    Bits pairs = own & (own >> step);
+    return pairs & (pairs >> 2 * step);
+}
+
 constexpr bool hasFour(Bits own) {
-    for (int s : {1, GROUP, GROUP - 1, GROUP + 1}) {
-        Bits m = own & (own >> s);
-        if (m & (m >> 2 * s)) {
+    for (int s : LINE_STEPS) {
+        if (fourStarts(own, s)) {
             return true;
         }
     }

@@ -271,10 +271,8 @@ constexpr Bits ROWS_FROM_5 = BOTTOM_MASK * 0b110000;
 // Calls `visit` with each line of four within `own` until it returns false; returns whether
 // every call returned true.
 template <typename Visit> bool everyFour(Bits own, Visit visit) {
-    for (int s : {1, GROUP, GROUP - 1, GROUP + 1}) {
-        Bits starts = own & (own >> s);
-        starts &= starts >> 2 * s;
-        for (; starts; starts &= starts - 1) {
+    for (int s : LINE_STEPS) {
+        for (Bits starts = fourStarts(own, s); starts; starts &= starts - 1) {
             const Bits cell = starts & (~starts + 1);
             if (!visit(cell | cell << s | cell << 2 * s | cell << 3 * s)) {
                 return false;
@@ -287,9 +285,8 @@ template <typename Visit> bool everyFour(Bits own, Visit visit) {
 // The cells of every line of four within `own`.
 constexpr Bits fourCells(Bits own) {
     Bits cells = 0;
-    for (int s : {1, GROUP, GROUP - 1, GROUP + 1}) {
-        Bits starts = own & (own >> s);
-        starts &= starts >> 2 * s;
+    for (int s : LINE_STEPS) {
+        Bits starts = fourStarts(own, s);
         starts |= starts << s;
         cells |= starts | starts << 2 * s;
     }
