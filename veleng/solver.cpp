@@ -47,6 +47,10 @@ constexpr int ETC_BEFORE_MOVES = 24;
 // sign first; on the slowest positions of 6 moves, 14 % more.
 constexpr int OPENING_MOVES = 7;
 
+// Nodes a tentative probe may search, on all threads together, before it is given up (see
+// ProbeOrder).
+constexpr std::uint64_t TENTATIVE_NODES = 8192;
+
 } // namespace
 
 void* TranspositionTable::mapPages(std::size_t bytes) {
@@ -178,11 +182,19 @@ bool Solver::helpedMoveDone() const {
 }
 
 bool Solver::timeUp() {
-    if (!hasDeadline && !sharing) {
+    if (!hasDeadline && !sharing && !tentative) {
         return false;
     }
-    if (!searchAborted && (nodes & 0xFFF) == 0 && (mustStop() || helpedMoveDone())) {
-        searchAborted = true;
+    if (!searchAborted && (nodes & 0xFFF) == 0) {
+        if (tentative && nodes >= nodeLimit) {
+            overBudget = true;
+            searchAborted = true;
+            if (sharing) {
+                sharing->stop.store(true, std::memory_order_relaxed);
+            }
+        } else if (mustStop() || helpedMoveDone()) {
+            searchAborted = true;
+        }
     }
     return searchAborted;
 }
@@ -600,18 +612,34 @@ namespace {
 // fewer in the second. Halving within 4 of zero: 7 to 14 % fewer positions on the slowest
 // positions of 7 to 11 moves than keeping to the far side there; on the sets between 4 %
 // fewer and 5 % more.)
+// A far probe is not always shallow: where the game is long the score lies near zero, and
+// proving it above or below a far probe costs as much as the sign. So while the sign is
+// unknown a far probe is tentative: given up once it has searched TENTATIVE_NODES positions,
+// after which the sign goes next. What it stored in the table stays. (Measured on one thread:
+// 11 % fewer positions searched on 80 positions of begin_R3, 1 % fewer on 300 of begin_R2, 4 %
+// fewer on 300 of begin_R1, 1 % more on 300 of middle_R2. Sign first at every position of
+// fewer than 15 moves: 19 % fewer on begin_R3 but 10 % more on begin_R2; giving up every far
+// probe, not only while the sign is unknown, and then halving the rest of that side: 5 % fewer
+// on begin_R3, 7 % more on begin_R2 and three times as many on begin_R1.)
 class ProbeOrder {
 public:
     explicit ProbeOrder(int played) : opening(played < OPENING_MOVES) {}
 
     // The next probe within the score range [lo, hi], lo < hi: lo <= result < hi.
     int next(int lo, int hi) {
+        tentativeProbe = false;
         if (!opening) {
+            const bool signUnknown = lo <= 0 && hi > 0;
+            if (signUnknown && gaveUp) {
+                return 0;
+            }
             int med = lo + (hi - lo) / 2;
             if (med <= 0 && lo / 2 < med && lo / 2 <= -FAR_PROBE) {
+                tentativeProbe = signUnknown;
                 return lo / 2;
             }
             if (med >= 0 && hi / 2 > med && hi / 2 >= FAR_PROBE) {
+                tentativeProbe = signUnknown;
                 return hi / 2;
             }
             return med;
@@ -630,10 +658,18 @@ public:
         return first ? hi - 1 : hi - 1 - (hi - lo) / 4;
     }
 
+    // Whether the last probe is tentative: one the search may give up.
+    bool tentative() const { return tentativeProbe; }
+
+    // The last probe was given up: the sign goes next, and no probe is tentative any more.
+    void giveUp() { gaveUp = true; }
+
 private:
     static constexpr int FAR_PROBE = 4;
     bool opening;
     bool nextToTheEnd = true;
+    bool tentativeProbe = false;
+    bool gaveUp = false;
 };
 
 } // namespace
@@ -647,7 +683,20 @@ int Solver::solve(const Position& p) {
     ProbeOrder probes(p.moves());
     while (lo < hi) {
         int med = probes.next(lo, hi);
-        int r = helper && rootCount > 1 ? sharedProbe(p, med) : rootProbe(p, med);
+        const bool twoThreads = helper && rootCount > 1;
+        tentative = probes.tentative();
+        // each thread of a shared probe has half the budget
+        nodeLimit = nodes + (twoThreads ? TENTATIVE_NODES / 2 : TENTATIVE_NODES);
+        int r = twoThreads ? sharedProbe(p, med) : rootProbe(p, med);
+        const bool gaveUp =
+            searchAborted && overBudget && !(hasDeadline && Clock::now() >= deadline);
+        tentative = false;
+        overBudget = false;
+        if (gaveUp) {
+            searchAborted = false;
+            probes.giveUp();
+            continue;
+        }
         if (searchAborted) {
             return 0;
         }
@@ -851,6 +900,10 @@ void Solver::takeRootOf(const Solver& owner) {
     deadline = owner.deadline;
     hasDeadline = owner.hasDeadline;
     searchAborted = false;
+    // the owner's budget is set as the probe starts
+    tentative = owner.tentative;
+    overBudget = false;
+    nodeLimit = owner.nodeLimit - owner.nodes;
     nodes = 0;
 }
 
@@ -874,6 +927,7 @@ int Solver::joinProbe(const Solver& h, int med, int result, int helperResult) {
     }
     if (!done || !helperDone) {
         searchAborted = true;
+        overBudget = overBudget || h.overBudget;
         return 0;
     }
     // every move was refuted, by one thread or the other

@@ -8,8 +8,8 @@
 #include "veleng/position.h"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -278,6 +278,8 @@ private:
     struct Borrowed {};
     Solver(Solver& owner, Borrowed);
 
+    // Whether the search must end here: the deadline passed, the other thread of a shared probe
+    // has its answer, or a tentative probe spent its budget.
     bool timeUp();
     // Sets up the root's moves and their bounds for the probes. True when the position is
     // settled without a probe (a win at once, or every move loses at once); the score is then
@@ -292,7 +294,8 @@ private:
     // Searches a root move the other thread of a shared probe is still searching, until none
     // is left. Returns like rootProbe.
     int helpOther(const Position& p, int med, ProbeSharing& sh);
-    // The probe must end: the other thread has its answer, or the deadline passed.
+    // The probe must end: the other thread has its answer (or gave the probe up), or the
+    // deadline passed.
     bool mustStop() const;
     // The other thread finished the move this one helps with.
     bool helpedMoveDone() const;
@@ -341,6 +344,11 @@ private:
     Clock::time_point deadline{};
     bool hasDeadline = false;
     bool searchAborted = false;
+    // A tentative probe ends once this thread's node count reaches nodeLimit; overBudget says
+    // that this is what ended it (see ProbeOrder).
+    bool tentative = false;
+    bool overBudget = false;
+    std::uint64_t nodeLimit = 0;
 };
 
 // Result of the root move choice; column is 1 to 7.

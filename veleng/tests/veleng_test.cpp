@@ -413,6 +413,21 @@ TEST(VelengPlay, MatchesTheRefereeWhereTheOddThreatIsCompleteFirst) {
     }
 }
 
+// Long games from the opening: their scores lie near zero, so the first far probe of each was
+// given up when this test was written, and the sign probed next. The scores are those of the
+// begin set of 28 or more moves left that the positions come from; each thread count must find
+// them with fresh tables.
+TEST(VelengPlay, FindsTheScoreWhereAFarProbeIsGivenUp) {
+    for (const auto& [moves, score] : {std::pair{"541735354461", -1}, std::pair{"6271257315", -2},
+                                       std::pair{"43273751521", 0}, std::pair{"71271322173", 2}}) {
+        for (int threads : {1, 2}) {
+            auto solver = std::make_unique<Solver>();
+            solver->setThreads(threads);
+            EXPECT_EQ(solver->solve(replay(moves)), score) << moves << " on " << threads;
+        }
+    }
+}
+
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
