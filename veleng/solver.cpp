@@ -397,7 +397,11 @@ bool oddThreatWins(Bits leader, Bits follower, Bits empty, Bits picks) {
 // (alpha, beta) are worked out. Precondition: neither side can win with its next disc (the
 // side to move cannot; the opponent's threats are blocked by the moves left to it), so the
 // mover wins with its next disc but one at the soonest and loses no sooner than with the
-// opponent's next but one.
+// opponent's next but one. (Measured and dropped: how soon a side can win at the soonest, from
+// the fewest discs one of its open lines still needs with the empty cells below it, 1 to 6 %
+// fewer positions on the begin sets in up to twice the time; the mover's odd threat after a
+// first move of its own, 4 to 9 % fewer positions in more time, since the odd threat cuts the
+// opponent's position one move later anyway.)
 Bound staticBound(const Position& p, int alpha, int beta, BoundOf of = BoundOf::POSITION) {
     Bound b{-(CELLS - 2 - p.moves()) / 2, (CELLS - 1 - p.moves()) / 2};
     const Bits empty = BOARD_MASK & ~p.discs();
@@ -503,7 +507,10 @@ int refutingChild(const TranspositionTable& table, Bits next, const Bits (&child
 
 MoveList orderMoves(const Position& p, Bits next, int hinted) {
     // The move that refuted this position before goes first, then by threats in the centre
-    // order.
+    // order. (A history of the cells whose moves refuted positions, breaking ties of the threat
+    // count or added to it, searched 1.7 to 3.6 times as many positions on 60 positions of
+    // begin_R2; the move of a failed position whose search failed least, remembered like a
+    // refuting one, about as many.)
     MoveList moves;
     if (hinted >= 0 && (next & columnBits(hinted))) {
         moves.add(next & columnBits(hinted), 1000);
@@ -865,7 +872,9 @@ int Solver::sharedProbe(const Position& p, int med) {
     // positions and 4 to 8 % more time; the second thread only ever helping, 5 % more
     // positions and about 10 % more time; each thread taking first the moves its own table
     // already knows, and the helper leaving the first reply as soon as the other thread has
-    // settled it, no change.
+    // settled it, no change. On 300 positions of begin_R2: both threads on the first move, 13 %
+    // more positions and 12 % more time; a root with one safe move solved as the root of that
+    // move's position, so that the threads share its moves, no change.
     ProbeSharing sh;
     h.sharing = &sh;
     int helperResult = 0;

@@ -320,7 +320,9 @@ private:
     // split at 22 moves; 42 s with one shared table; 47 s on one thread. On five slow positions
     // of 9 and 10 moves, one shared table searched 9 % fewer positions in 51 % more time; looking
     // into the other thread's deep table where one's own has nothing, up to 26 moves: 4 % fewer
-    // positions, 2 % more time; up to 34 moves: 9 % fewer, 74 % more time.)
+    // positions, 2 % more time; up to 34 moves: 9 % fewer, 74 % more time. On 300 positions of
+    // begin_R2: one shared table 6 % fewer positions in 30 % more time; none, 13 % more
+    // positions.)
     static constexpr int SHARED_BEFORE_MOVES = 22;
     TranspositionTable& tableFor(int moves) {
         return moves < SHARED_BEFORE_MOVES ? *shared : table;
