@@ -875,7 +875,8 @@ int Solver::sharedProbe(const Position& p, int med) {
     // already knows, and the helper leaving the first reply as soon as the other thread has
     // settled it, no change. On 300 positions of begin_R2: both threads on the first move, 13 %
     // more positions and 12 % more time; a root with one safe move solved as the root of that
-    // move's position, so that the threads share its moves, no change.
+    // move's position, so that the threads share its moves, no change; two probes at once, of
+    // different values, one on each thread, 5 % more time, and 20 % more on begin_R3.
     ProbeSharing sh;
     h.sharing = &sh;
     int helperResult = 0;
