@@ -624,7 +624,7 @@ namespace {
 // unknown a far probe is tentative: given up once it has searched TENTATIVE_NODES positions,
 // after which the sign goes next. What it stored in the table stays. (Measured on one thread:
 // 11 % fewer positions searched on begin_R3, 2 % fewer on begin_R2, 30 % more on begin_R1,
-// whose positions still take a quarter of a millisecond at most; 1 % more on 300 positions of
+// whose mean stays within a quarter of a millisecond; 1 % more on 300 positions of
 // middle_R2. Sign first at every position of fewer than 15 moves: 19 % fewer on begin_R3 but
 // 10 % more on begin_R2; giving up every far probe, not only while the sign is unknown, and
 // then halving the rest of that side: 5 % fewer on begin_R3, 7 % more on begin_R2 and three
