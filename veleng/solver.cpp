@@ -48,7 +48,8 @@ constexpr int ETC_BEFORE_MOVES = 24;
 constexpr int OPENING_MOVES = 7;
 
 // Nodes a tentative probe may search, on all threads together, before it is given up (see
-// ProbeOrder).
+// ProbeOrder). The budget is looked at where the search looks at the clock, every 4,096 nodes of
+// a thread, so a probe may run up to that many nodes past it.
 constexpr std::uint64_t TENTATIVE_NODES = 8192;
 
 } // namespace
