@@ -1,10 +1,8 @@
 #include "veleng/solver.h"
 
-#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -54,63 +52,7 @@ constexpr int OPENING_MOVES = 7;
 // a thread, so a probe may run up to that many nodes past it.
 constexpr std::uint64_t TENTATIVE_NODES = 8192;
 
-// Nodes of fewer moves played than this may be shared by the two threads (see SplitPoint).
-// Below them the subtrees are too small to be worth the hand-over. (Measured on two threads: 24,
-// 30 and 36 about alike on 300 positions of begin_R2, 30 and 34 alike on begin_R3.)
-constexpr int SPLIT_BEFORE_MOVES = 30;
-
-// Lets the other core of a spinning thread's pair run: the waits are short.
-void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 } // namespace
-
-// A node whose moves the two threads of a shared probe share out: once its first move has
-// failed to refute it, the node most likely needs all of its moves, and an idle thread takes
-// the next one while the owner goes on with the others. A move that refutes the node stops the
-// other thread's search beneath it. Everything but the flags changes under ProbeSharing::lock.
-// (Measured against sharing out only the root's moves, with an idle thread helping with a root
-// move from the other end: on begin_R3 7 % less time on two threads, on begin_R2 1 to 7 % less,
-// on the slow positions 21, 226 and 374 together 7 to 11 % less. Two threads still search about
-// a third more positions than one: an eighth goes to moves whose node the other thread refutes
-// meanwhile, and much of the rest to deep positions the other thread already searched, whose
-// entries are in its own table.)
-struct SplitPoint {
-    Position position;
-    MoveList moves;
-    // the index of the next move to take
-    int next;
-    int alpha;
-    int beta;
-    // the best score of the moves that failed
-    int best;
-    // the score and column of the move that refuted the node; column -1 while none has
-    int cutScore = 0;
-    int cutCol = -1;
-    // the score of each move searched to its end, by index; below LOWEST_BOUND for none
-    int scores[WIDTH] = {LOWEST_BOUND - 1, LOWEST_BOUND - 1, LOWEST_BOUND - 1, LOWEST_BOUND - 1,
-                         LOWEST_BOUND - 1, LOWEST_BOUND - 1, LOWEST_BOUND - 1};
-    // how many threads other than the owner work on it
-    std::atomic<int> workers{0};
-    std::atomic<bool> cut{false};
-    // the shared node the owner worked beneath when it offered this one
-    SplitPoint* parent = nullptr;
-};
-
-struct ProbeSharing {
-    std::mutex lock;
-    // the node a thread offers to the other, which takes it when idle; nullptr if none
-    std::atomic<SplitPoint*> offered{nullptr};
-    // threads waiting for work
-    std::atomic<int> idle{0};
-    // the probe is over, or a thread spent its budget
-    std::atomic<bool> stop{false};
-};
 
 void* TranspositionTable::mapPages(std::size_t bytes) {
     void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -232,21 +174,12 @@ void Solver::setThreads(int count) {
 }
 
 bool Solver::mustStop() const {
-    return (sharing && sharing->stop.load(std::memory_order_relaxed)) || overBudget ||
+    return (sharing && sharing->stop.load(std::memory_order_relaxed)) ||
            (hasDeadline && Clock::now() >= deadline);
 }
 
-bool Solver::cutAbove(const SplitPoint* sp) {
-    for (; sp; sp = sp->parent) {
-        if (sp->cut.load(std::memory_order_relaxed)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Solver::otherIdle() const {
-    return sharing && sharing->idle.load(std::memory_order_relaxed) > 0;
+bool Solver::helpedMoveDone() const {
+    return helping >= 0 && !((sharing->busy.load(std::memory_order_relaxed) >> helping) & 1);
 }
 
 bool Solver::timeUp() {
@@ -260,7 +193,7 @@ bool Solver::timeUp() {
             if (sharing) {
                 sharing->stop.store(true, std::memory_order_relaxed);
             }
-        } else if (mustStop() || cutAbove(current)) {
+        } else if (mustStop() || helpedMoveDone()) {
             searchAborted = true;
         }
     }
@@ -640,6 +573,12 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     }
 
     MoveList moves = orderMoves(p, next, oriented(stored.col, mirrored));
+    const bool split = p.moves() == splitAt;
+    if (split) {
+        moves.reverseFrom(1);
+    } else if (p.moves() == reverseAt) {
+        moves.reverseFrom(0);
+    }
     // Where every move fails, the best of their scores bounds this position's from above, and
     // that may lie below alpha: a sharper entry for the later probes, and a probe at the root
     // that answers below its value can save the next one. (Measured against returning alpha:
@@ -647,23 +586,8 @@ int Solver::negamax(const Position& p, int alpha, int beta) {
     // on the begin and middle sets and on 3,000 random positions, with the same scores.)
     int best = LOWEST_BOUND;
     for (int i = 0; i < moves.count(); ++i) {
-        if (i > 0 && p.moves() < SPLIT_BEFORE_MOVES && otherIdle()) {
-            SplitPoint sp{.position = p,
-                          .moves = moves,
-                          .next = i,
-                          .alpha = alpha,
-                          .beta = beta,
-                          .best = best};
-            int r = splitSearch(sp);
-            if (searchAborted) {
-                return 0;
-            }
-            if (sp.cutCol >= 0) {
-                own.put(key, {r, HIGHEST_BOUND, oriented(sp.cutCol, mirrored)}, nodes - startNodes);
-            } else {
-                own.put(key, {LOWEST_BOUND, r, -1}, nodes - startNodes);
-            }
-            return r;
+        if (split) {
+            reverseAt = i == 0 ? splitAt + 1 : -1;
         }
         Position child = p;
         child.playBit(moves[i]);
@@ -768,7 +692,7 @@ int Solver::solve(const Position& p) {
     ProbeOrder probes(p.moves());
     while (lo < hi) {
         int med = probes.next(lo, hi);
-        const bool twoThreads = helper != nullptr;
+        const bool twoThreads = helper && rootCount > 1;
         tentative = probes.tentative();
         // each thread of a shared probe has half the budget
         nodeLimit = nodes + (twoThreads ? TENTATIVE_NODES / 2 : TENTATIVE_NODES);
@@ -836,75 +760,91 @@ bool Solver::settleRoot(const Position& p) {
     return false;
 }
 
-int Solver::rootProbe(const Position& p, int med) {
+int Solver::rootProbe(const Position& p, int med, ProbeSharing* sh) {
     ++nodes;
     if (int col = provenAbove(med); col >= 0) {
         proof.colIndex = col;
         return rootMoves[col].lower;
     }
-    bool searched = false;
-    for (int i = 0; i < rootCount; ++i) {
+    for (int k = 0; k < rootCount; ++k) {
+        int i = sh ? sh->claim.fetch_add(1, std::memory_order_relaxed) : k;
+        if (i >= rootCount) {
+            break;
+        }
         int col = rootOrder[i];
         MoveBounds& m = rootMoves[col];
-        if (m.upper <= med) {
-            continue;
+        if (m.upper > med) {
+            Position child = p;
+            child.play(col);
+            if (sh) {
+                sh->busy.fetch_or(1u << col, std::memory_order_relaxed);
+            }
+            int r = -negamax(child, -(med + 1), -med);
+            if (sh) {
+                sh->busy.fetch_and(~(1u << col), std::memory_order_relaxed);
+            }
+            if (searchAborted) {
+                return 0;
+            }
+            if (r > med) {
+                m.lower = std::max(m.lower, r);
+                proof.colIndex = col;
+                moveToFront(col);
+                return m.lower;
+            }
+            m.upper = std::min(m.upper, r);
         }
-        if (searched && otherIdle()) {
-            return splitRoot(p, med, i);
+    }
+    return sh ? helpOther(p, med, *sh) : bestUpper();
+}
+
+int Solver::helpOther(const Position& p, int med, ProbeSharing& sh) {
+    for (;;) {
+        const unsigned busy = sh.busy.load(std::memory_order_relaxed);
+        int col = -1;
+        for (int i = 0; i < rootCount && col < 0; ++i) {
+            if (((busy >> rootOrder[i]) & 1) && rootMoves[rootOrder[i]].upper > med) {
+                col = rootOrder[i];
+            }
         }
-        searched = true;
+        if (col < 0) {
+            return MIN_SCORE - 1;
+        }
+        // The same move from the other end, where the two threads can share its work. Its first
+        // reply is the one likely to refute it, and then each answer to that reply must fail:
+        // the helper takes those answers from the other end. Where the first reply fails, the
+        // move proves its bound only if every reply fails: the helper takes the other replies
+        // from the other end. The two threads meet in the middle, and the table they share tells
+        // each what the other has finished. (Measured on two threads: taking only the replies
+        // from the other end, a probe the move proves took 12.9 s on the empty position against
+        // 19.8 s with only the answers to the first reply, and one it refutes 6.1 s against 3.2 s
+        // on "21". Both ways: "21" searches 258 M positions instead of 321 to 344 M, in 10.6 to
+        // 11.3 s instead of 14.0 to 15.4; the empty position, "226", "374" and the five slowest
+        // positions of the sweep about as many as with the replies alone.)
         Position child = p;
         child.play(col);
+        helping = col;
+        splitAt = p.moves() + 1;
         int r = -negamax(child, -(med + 1), -med);
+        helping = -1;
+        splitAt = -1;
+        reverseAt = -1;
         if (searchAborted) {
-            return 0;
+            if (mustStop()) {
+                return 0;
+            }
+            // the other thread finished the move first
+            searchAborted = false;
+            continue;
         }
+        MoveBounds& m = rootMoves[col];
         if (r > med) {
             m.lower = std::max(m.lower, r);
             proof.colIndex = col;
-            moveToFront(col);
             return m.lower;
         }
         m.upper = std::min(m.upper, r);
     }
-    return bestUpper();
-}
-
-int Solver::splitRoot(const Position& p, int med, int from) {
-    MoveList rest;
-    for (int i = from; i < rootCount; ++i) {
-        if (rootMoves[rootOrder[i]].upper > med) {
-            // falling scores keep the probes' order
-            rest.add(p.possible() & columnBits(rootOrder[i]), WIDTH - i);
-        }
-    }
-    SplitPoint sp{.position = p,
-                  .moves = rest,
-                  .next = 0,
-                  .alpha = med,
-                  .beta = med + 1,
-                  .best = LOWEST_BOUND};
-    splitSearch(sp);
-    // what each move searched to its end proved holds, also where the probe was cut short
-    for (int i = 0; i < rest.count(); ++i) {
-        if (int score = sp.scores[i]; score >= LOWEST_BOUND) {
-            MoveBounds& m = rootMoves[std::countr_zero(rest[i]) / GROUP];
-            if (score > med) {
-                m.lower = std::max(m.lower, score);
-            } else {
-                m.upper = std::min(m.upper, score);
-            }
-        }
-    }
-    if (searchAborted) {
-        return 0;
-    }
-    if (sp.cutCol >= 0) {
-        proof.colIndex = sp.cutCol;
-        moveToFront(sp.cutCol);
-        return rootMoves[sp.cutCol].lower;
-    }
-    return bestUpper();
 }
 
 void Solver::moveToFront(int col) {
@@ -918,148 +858,57 @@ void Solver::moveToFront(int col) {
     rootOrder[0] = col;
 }
 
-int Solver::splitSearch(SplitPoint& sp) {
-    sp.parent = current;
-    current = &sp;
-    {
-        std::lock_guard<std::mutex> hold(sharing->lock);
-        sharing->offered.store(&sp, std::memory_order_relaxed);
-    }
-    workOn(sp);
-    {
-        std::lock_guard<std::mutex> hold(sharing->lock);
-        if (sharing->offered.load(std::memory_order_relaxed) == &sp) {
-            sharing->offered.store(nullptr, std::memory_order_relaxed);
-        }
-    }
-    // The node is done once the other thread is done with its moves. Meanwhile this thread
-    // helps with the nodes the other offers beneath them: it may wait for nothing else, since
-    // the other may in turn wait for it there.
-    sharing->idle.fetch_add(1, std::memory_order_relaxed);
-    while (sp.workers.load(std::memory_order_acquire) > 0) {
-        if (searchAborted || !joinOffered()) {
-            relax();
-        }
-    }
-    sharing->idle.fetch_sub(1, std::memory_order_relaxed);
-    current = sp.parent;
-    if (searchAborted || cutAbove(sp.parent) || mustStop()) {
-        searchAborted = true;
-        return 0;
-    }
-    return sp.cutCol >= 0 ? sp.cutScore : sp.best;
-}
-
-void Solver::workOn(SplitPoint& sp) {
-    for (;;) {
-        int i;
-        int alpha;
-        {
-            std::lock_guard<std::mutex> hold(sharing->lock);
-            if (sp.cut.load(std::memory_order_relaxed) || sp.next == sp.moves.count()) {
-                return;
-            }
-            i = sp.next++;
-            alpha = sp.alpha;
-        }
-        Position child = sp.position;
-        child.playBit(sp.moves[i]);
-        int score = -negamax(child, -sp.beta, -alpha);
-        if (searchAborted) {
-            // Where only this node was refuted, by the other thread, the search above it goes on.
-            if (sp.cut.load(std::memory_order_relaxed) && !cutAbove(sp.parent) && !mustStop()) {
-                searchAborted = false;
-            }
-            return;
-        }
-        std::lock_guard<std::mutex> hold(sharing->lock);
-        sp.scores[i] = score;
-        if (sp.cut.load(std::memory_order_relaxed)) {
-            return;
-        }
-        if (score >= sp.beta) {
-            sp.cutScore = score;
-            sp.cutCol = std::countr_zero(sp.moves[i]) / GROUP;
-            sp.cut.store(true, std::memory_order_relaxed);
-            return;
-        }
-        sp.alpha = std::max(sp.alpha, score);
-        sp.best = std::max(sp.best, score);
-    }
-}
-
-bool Solver::joinOffered() {
-    if (!sharing->offered.load(std::memory_order_relaxed)) {
-        return false;
-    }
-    SplitPoint* sp;
-    {
-        std::lock_guard<std::mutex> hold(sharing->lock);
-        sp = sharing->offered.load(std::memory_order_relaxed);
-        if (!sp) {
-            return false;
-        }
-        // taken under the lock, so that the owner, which withdraws its offer under the lock
-        // before it waits for the workers, cannot miss this one
-        sharing->offered.store(nullptr, std::memory_order_relaxed);
-        sp->workers.fetch_add(1, std::memory_order_relaxed);
-    }
-    sharing->idle.fetch_sub(1, std::memory_order_relaxed);
-    SplitPoint* outer = current;
-    current = sp;
-    workOn(*sp);
-    current = outer;
-    sharing->idle.fetch_add(1, std::memory_order_relaxed);
-    sp->workers.fetch_sub(1, std::memory_order_release);
-    if (searchAborted && !mustStop()) {
-        // the node, or one above it, was refuted: its owner takes care of that
-        searchAborted = false;
-    }
-    return true;
-}
-
-void Solver::helpProbe() {
-    sharing->idle.fetch_add(1, std::memory_order_relaxed);
-    while (!searchAborted && !mustStop()) {
-        if (!joinOffered()) {
-            relax();
-        }
-    }
-    sharing->idle.fetch_sub(1, std::memory_order_relaxed);
-}
-
 int Solver::sharedProbe(const Position& p, int med) {
-    // This thread searches the probe as one thread would, and the helper joins the nodes it
-    // offers. (Measured and dropped, with the root's moves shared out: both threads on the first
-    // root move before the others, 13 % more positions and 12 % more time on 300 positions of
-    // begin_R2; two probes at once, of different values, one on each thread, 5 % more time on
-    // begin_R2 and 20 % more on begin_R3.)
+    if (int col = provenAbove(med); col >= 0) {
+        proof.colIndex = col;
+        return rootMoves[col].lower;
+    }
     Solver& h = *helper;
-    h.takeLimitsOf(*this);
+    h.takeRootOf(*this);
+    // Each thread takes the next root move nobody has taken, then helps with the move the
+    // other is still searching; one that proves a move above med stops the other.
+    // Where a later move proves the probe, the other thread's moves meanwhile are searched for
+    // nothing: on the seven slowest positions of 9 and 10 moves two threads search 1.4 times
+    // the positions of one, and are 1.4 times as fast. Measured against this on those seven,
+    // and dropped: both threads on the first move before the others take the rest, 6 % more
+    // positions and 4 to 8 % more time; the second thread only ever helping, 5 % more
+    // positions and about 10 % more time; each thread taking first the moves its own table
+    // already knows, and the helper leaving the first reply as soon as the other thread has
+    // settled it, no change. On 300 positions of begin_R2: both threads on the first move, 13 %
+    // more positions and 12 % more time; a root with one safe move solved as the root of that
+    // move's position, so that the threads share its moves, no change; two probes at once, of
+    // different values, one on each thread, 5 % more time, and 20 % more on begin_R3.
     ProbeSharing sh;
     h.sharing = &sh;
+    int helperResult = 0;
     std::thread second;
     try {
-        second = std::thread([&h] { h.helpProbe(); });
+        second = std::thread([&] {
+            helperResult = h.rootProbe(p, med, &sh);
+            if (!h.searchAborted && helperResult > med) {
+                sh.stop.store(true, std::memory_order_relaxed);
+            }
+        });
     } catch (const std::system_error&) {
         // no second thread to be had: this one searches alone
-        h.sharing = nullptr;
         return rootProbe(p, med);
     }
     sharing = &sh;
-    int result = rootProbe(p, med);
-    sh.stop.store(true, std::memory_order_relaxed);
+    int result = rootProbe(p, med, &sh);
+    if (!searchAborted && result > med) {
+        sh.stop.store(true, std::memory_order_relaxed);
+    }
     second.join();
     sharing = nullptr;
     h.sharing = nullptr;
-    nodes += h.nodes;
-    if (searchAborted) {
-        overBudget = overBudget || h.overBudget;
-    }
-    return result;
+    return joinProbe(h, med, result, helperResult);
 }
 
-void Solver::takeLimitsOf(const Solver& owner) {
+void Solver::takeRootOf(const Solver& owner) {
+    proof = owner.proof;
+    std::copy(std::begin(owner.rootMoves), std::end(owner.rootMoves), std::begin(rootMoves));
+    std::copy(std::begin(owner.rootOrder), std::end(owner.rootOrder), std::begin(rootOrder));
+    rootCount = owner.rootCount;
     deadline = owner.deadline;
     hasDeadline = owner.hasDeadline;
     searchAborted = false;
@@ -1068,6 +917,33 @@ void Solver::takeLimitsOf(const Solver& owner) {
     overBudget = false;
     nodeLimit = owner.nodeLimit - owner.nodes;
     nodes = 0;
+}
+
+int Solver::joinProbe(const Solver& h, int med, int result, int helperResult) {
+    nodes += h.nodes;
+    // what either proved of a move holds
+    for (int col = 0; col < WIDTH; ++col) {
+        rootMoves[col].lower = std::max(rootMoves[col].lower, h.rootMoves[col].lower);
+        rootMoves[col].upper = std::min(rootMoves[col].upper, h.rootMoves[col].upper);
+    }
+    const bool done = !searchAborted;
+    const bool helperDone = !h.searchAborted;
+    if (done && result > med) {
+        return result;
+    }
+    if (helperDone && helperResult > med) {
+        searchAborted = false;
+        proof.colIndex = h.proof.colIndex;
+        moveToFront(proof.colIndex);
+        return helperResult;
+    }
+    if (!done || !helperDone) {
+        searchAborted = true;
+        overBudget = overBudget || h.overBudget;
+        return 0;
+    }
+    // every move was refuted, by one thread or the other
+    return bestUpper();
 }
 
 int Solver::bestUpper() const {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -190,10 +191,15 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-// What the two threads of a shared probe share, and a node whose moves they share out (both
-// private to the solver).
-struct ProbeSharing;
-struct SplitPoint;
+// What the two threads of a shared probe share.
+struct ProbeSharing {
+    // the number of root moves taken so far
+    std::atomic<int> claim{0};
+    // bit c set while root move c is searched by the thread that took it
+    std::atomic<unsigned> busy{0};
+    // set by the thread that proves a move above the probe, so that the other stops
+    std::atomic<bool> stop{false};
+};
 
 // Aligned to cache lines: the fields read at every node must not share a line with what the
 // other thread of a shared probe writes at every node.
@@ -257,10 +263,10 @@ public:
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 
-    // With two threads every probe of solve() is shared with a second thread, which has a table
-    // of its own (see SHARED_BEFORE_MOVES): once a node's first move has failed to refute it,
-    // an idle thread may take its other moves (see SplitPoint). The second thread lives only as
-    // long as the probe. One thread where the system cannot give a second.
+    // With two threads the root moves of every probe of solve() are shared out between this
+    // thread and a second one, which has a table of its own (see SHARED_BEFORE_MOVES); a
+    // thread that has no root move left helps with the other's. The second thread lives only
+    // as long as the probe. One thread where the system cannot give a second.
     void setThreads(int count);
 
     // Nodes searched, by every thread.
@@ -272,8 +278,8 @@ private:
     struct Borrowed {};
     Solver(Solver& owner, Borrowed);
 
-    // Whether the search must end here: the deadline passed, the probe is over or a tentative
-    // probe spent its budget, or a shared node above was refuted by the other thread.
+    // Whether the search must end here: the deadline passed, the other thread of a shared probe
+    // has its answer, or a tentative probe spent its budget.
     bool timeUp();
     // Sets up the root's moves and their bounds for the probes. True when the position is
     // settled without a probe (a win at once, or every move loses at once); the score is then
@@ -282,28 +288,17 @@ private:
     // One null-window probe at the root: is the score above `med`? Returns a lower bound
     // above med (proof.colIndex set to its move) or an upper bound at most med; each move's
     // bounds are narrowed by what its search showed.
-    int rootProbe(const Position& p, int med);
-    // The root's moves from the `from`-th on, shared with the other thread; returns like
-    // rootProbe.
-    int splitRoot(const Position& p, int med, int from);
+    int rootProbe(const Position& p, int med, ProbeSharing* sh = nullptr);
     // The same probe searched by this thread and the helper at once.
     int sharedProbe(const Position& p, int med);
-    // The helper's part of a shared probe: works on the nodes the other thread offers until the
-    // probe is over.
-    void helpProbe();
-    // Whether the other thread of a shared probe waits for work.
-    bool otherIdle() const;
-    // Searches the moves of `sp` from its next one on, shared with the other thread if it joins,
-    // and stores what they proved; returns like negamax.
-    int splitSearch(SplitPoint& sp);
-    // Searches moves of `sp` until none is left or one refutes it.
-    void workOn(SplitPoint& sp);
-    // Works on the node the other thread offers; false if it offers none.
-    bool joinOffered();
-    // The probe must end: it is over, or a thread spent its budget, or the deadline passed.
+    // Searches a root move the other thread of a shared probe is still searching, until none
+    // is left. Returns like rootProbe.
+    int helpOther(const Position& p, int med, ProbeSharing& sh);
+    // The probe must end: the other thread has its answer (or gave the probe up), or the
+    // deadline passed.
     bool mustStop() const;
-    // Whether `sp` or a shared node above it was refuted: the search beneath is of no use.
-    static bool cutAbove(const SplitPoint* sp);
+    // The other thread finished the move this one helps with.
+    bool helpedMoveDone() const;
     // The proving move goes first in the next probes.
     void moveToFront(int col);
     // The highest upper bound of the root's moves: the probe's answer once every move is
@@ -312,8 +307,10 @@ private:
     // A root move (column index) already proven above med, which settles a probe without a
     // search; -1 if none.
     int provenAbove(int med) const;
-    // The limits of `owner`'s probe, for the helper thread.
-    void takeLimitsOf(const Solver& owner);
+    // The root of `owner`'s probe, for the helper thread.
+    void takeRootOf(const Solver& owner);
+    // The probe's answer from what both threads found (`result` this thread's).
+    int joinProbe(const Solver& h, int med, int result, int helperResult);
 
     // Positions of fewer moves than this are kept in the owner's table, which both threads of a
     // shared probe read and write; the deeper ones, the bulk, each thread in its own. Two
@@ -325,9 +322,7 @@ private:
     // into the other thread's deep table where one's own has nothing, up to 26 moves: 4 % fewer
     // positions, 2 % more time; up to 34 moves: 9 % fewer, 74 % more time. On 300 positions of
     // begin_R2: one shared table 6 % fewer positions in 30 % more time; none, 13 % more
-    // positions. With the threads sharing out nodes beneath the root, on the same 300 positions:
-    // shared up to 26 moves, 8 % fewer positions in 5 % more time; up to 30, 12 % fewer in 23 %
-    // more; one shared table, 15 % fewer in 40 % more.)
+    // positions.)
     static constexpr int SHARED_BEFORE_MOVES = 22;
     TranspositionTable& tableFor(int moves) {
         return moves < SHARED_BEFORE_MOVES ? *shared : table;
@@ -336,8 +331,13 @@ private:
     std::unique_ptr<Solver> helper;
     // What the two threads of a shared probe share, while it lasts.
     ProbeSharing* sharing = nullptr;
-    // The innermost shared node this thread works beneath; nullptr if none.
-    SplitPoint* current = nullptr;
+    // The root move (column index) this thread helps with; -1 if none.
+    int helping = -1;
+    // Where the helper searches from the other end (see helpOther), by the number of moves
+    // played: the reply node, whose replies after the first go in reverse order, and the node
+    // below that first reply, whose moves all do; -1 for none.
+    int splitAt = -1;
+    int reverseAt = -1;
     Proof proof;
     MoveBounds rootMoves[WIDTH];
     // the root's moves that do not lose at once, in the order the probes search them
