@@ -878,6 +878,12 @@ int Solver::sharedProbe(const Position& p, int med) {
     // more positions and 12 % more time; a root with one safe move solved as the root of that
     // move's position, so that the threads share its moves, no change; two probes at once, of
     // different values, one on each thread, 5 % more time, and 20 % more on begin_R3.
+    // Also measured and dropped: every node beneath the root whose first move failed to refute
+    // it shared out, an idle thread taking its next move and a refuting move stopping the other's
+    // search beneath the node. begin_R3 took 13 % less time, begin_R2 2 % less, the slow
+    // positions 21, 226 and 374 22 to 48 % less, but the empty position 25 to 30 % more: 238 M
+    // positions against 157 M (one thread: 197 M). There the helper, searching the same root
+    // move from the other end, finds refutations that the usual order finds late.
     ProbeSharing sh;
     h.sharing = &sh;
     int helperResult = 0;
