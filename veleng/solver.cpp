@@ -52,6 +52,10 @@ constexpr int OPENING_MOVES = 7;
 // a thread, so a probe may run up to that many nodes past it.
 constexpr std::uint64_t TENTATIVE_NODES = 8192;
 
+// A shared probe starts the helper's thread only once it has searched this many positions: most
+// probes of short games are over sooner than a thread starts.
+constexpr std::uint64_t HELPER_AFTER_NODES = 4096;
+
 } // namespace
 
 void* TranspositionTable::mapPages(std::size_t bytes) {
@@ -195,6 +199,8 @@ bool Solver::timeUp() {
             }
         } else if (mustStop() || helpedMoveDone()) {
             searchAborted = true;
+        } else if (helperDue && nodes >= helperDue) {
+            startHelper();
         }
     }
     return searchAborted;
@@ -694,8 +700,8 @@ int Solver::solve(const Position& p) {
         int med = probes.next(lo, hi);
         const bool twoThreads = helper && rootCount > 1;
         tentative = probes.tentative();
-        // each thread of a shared probe has half the budget
-        nodeLimit = nodes + (twoThreads ? TENTATIVE_NODES / 2 : TENTATIVE_NODES);
+        // the helper of a shared probe has what is left of it when it starts
+        nodeLimit = nodes + TENTATIVE_NODES;
         int r = twoThreads ? sharedProbe(p, med) : rootProbe(p, med);
         const bool gaveUp =
             searchAborted && overBudget && !(hasDeadline && Clock::now() >= deadline);
@@ -863,8 +869,6 @@ int Solver::sharedProbe(const Position& p, int med) {
         proof.colIndex = col;
         return rootMoves[col].lower;
     }
-    Solver& h = *helper;
-    h.takeRootOf(*this);
     // Each thread takes the next root move nobody has taken, then helps with the move the
     // other is still searching; one that proves a move above med stops the other.
     // Where a later move proves the probe, the other thread's moves meanwhile are searched for
@@ -884,30 +888,42 @@ int Solver::sharedProbe(const Position& p, int med) {
     // positions 21, 226 and 374 22 to 48 % less, but the empty position 25 to 30 % more: 238 M
     // positions against 157 M (one thread: 197 M). There the helper, searching the same root
     // move from the other end, finds refutations that the usual order finds late.
-    ProbeSharing sh;
-    h.sharing = &sh;
-    int helperResult = 0;
-    std::thread second;
+    ProbeSharing sh(p, med);
+    sharing = &sh;
+    helperDue = nodes + HELPER_AFTER_NODES;
+    int result = rootProbe(p, med, &sh);
+    helperDue = 0;
+    if (!searchAborted && result > med) {
+        sh.stop.store(true, std::memory_order_relaxed);
+    }
+    sharing = nullptr;
+    if (!sh.second.joinable()) {
+        // the probe ended before the helper started, or no thread was to be had: every move
+        // this thread did not prove was refuted, unless the search was cut short
+        return searchAborted || result > med ? result : bestUpper();
+    }
+    sh.second.join();
+    helper->sharing = nullptr;
+    return joinProbe(*helper, med, result, sh.helperResult);
+}
+
+void Solver::startHelper() {
+    helperDue = 0;
+    Solver& h = *helper;
+    h.takeRootOf(*this);
+    h.sharing = sharing;
+    ProbeSharing& sh = *sharing;
     try {
-        second = std::thread([&] {
-            helperResult = h.rootProbe(p, med, &sh);
-            if (!h.searchAborted && helperResult > med) {
+        sh.second = std::thread([&h, &sh] {
+            sh.helperResult = h.rootProbe(sh.root, sh.med, &sh);
+            if (!h.searchAborted && sh.helperResult > sh.med) {
                 sh.stop.store(true, std::memory_order_relaxed);
             }
         });
     } catch (const std::system_error&) {
         // no second thread to be had: this one searches alone
-        return rootProbe(p, med);
+        h.sharing = nullptr;
     }
-    sharing = &sh;
-    int result = rootProbe(p, med, &sh);
-    if (!searchAborted && result > med) {
-        sh.stop.store(true, std::memory_order_relaxed);
-    }
-    second.join();
-    sharing = nullptr;
-    h.sharing = nullptr;
-    return joinProbe(h, med, result, helperResult);
 }
 
 void Solver::takeRootOf(const Solver& owner) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace veleng {
 
@@ -193,12 +194,20 @@ using Clock = std::chrono::steady_clock;
 
 // What the two threads of a shared probe share.
 struct ProbeSharing {
+    ProbeSharing(const Position& position, int value) : root(position), med(value) {}
+
+    // the probe: is the score of `root` above `med`?
+    const Position& root;
+    const int med;
     // the number of root moves taken so far
     std::atomic<int> claim{0};
     // bit c set while root move c is searched by the thread that took it
     std::atomic<unsigned> busy{0};
     // set by the thread that proves a move above the probe, so that the other stops
     std::atomic<bool> stop{false};
+    // the helper's thread, once started, and its result
+    std::thread second;
+    int helperResult = 0;
 };
 
 // Aligned to cache lines: the fields read at every node must not share a line with what the
@@ -291,6 +300,8 @@ private:
     int rootProbe(const Position& p, int med, ProbeSharing* sh = nullptr);
     // The same probe searched by this thread and the helper at once.
     int sharedProbe(const Position& p, int med);
+    // Starts the helper's thread on the shared probe.
+    void startHelper();
     // Searches a root move the other thread of a shared probe is still searching, until none
     // is left. Returns like rootProbe.
     int helpOther(const Position& p, int med, ProbeSharing& sh);
@@ -331,6 +342,9 @@ private:
     std::unique_ptr<Solver> helper;
     // What the two threads of a shared probe share, while it lasts.
     ProbeSharing* sharing = nullptr;
+    // The node count at which a shared probe starts the helper's thread; 0 once it has started,
+    // or where there is none to start.
+    std::uint64_t helperDue = 0;
     // The root move (column index) this thread helps with; -1 if none.
     int helping = -1;
     // Where the helper searches from the other end (see helpOther), by the number of moves
