@@ -53,7 +53,9 @@ constexpr int OPENING_MOVES = 7;
 constexpr std::uint64_t TENTATIVE_NODES = 8192;
 
 // A shared probe starts the helper's thread only once it has searched this many positions: most
-// probes of short games are over sooner than a thread starts.
+// probes of short games are over sooner than a thread starts. (Measured on two threads, 300
+// positions of begin_R1: 0.17 ms a position, against 0.37 ms with the thread started with every
+// probe and 0.13 ms on one thread; begin_R2 and the empty position within 2 %.)
 constexpr std::uint64_t HELPER_AFTER_NODES = 4096;
 
 } // namespace
