@@ -274,8 +274,9 @@ public:
 
     // With two threads the root moves of every probe of solve() are shared out between this
     // thread and a second one, which has a table of its own (see SHARED_BEFORE_MOVES); a
-    // thread that has no root move left helps with the other's. The second thread lives only
-    // as long as the probe. One thread where the system cannot give a second.
+    // thread that has no root move left helps with the other's. The second thread starts once
+    // the probe has searched a few thousand positions, and lives only as long as the probe.
+    // One thread where the system cannot give a second.
     void setThreads(int count);
 
     // Nodes searched, by every thread.
