@@ -47,9 +47,10 @@ constexpr int ETC_BEFORE_MOVES = 24;
 // sign first; on the slowest positions of 6 moves, 14 % more.
 constexpr int OPENING_MOVES = 7;
 
-// Nodes a tentative probe may search, on all threads together, before it is given up (see
-// ProbeOrder). The budget is looked at where the search looks at the clock, every 4,096 nodes of
-// a thread, so a probe may run up to that many nodes past it.
+// Nodes a tentative probe may search before it is given up (see ProbeOrder); the helper of a
+// shared probe has what is left of them when it starts. The budget is looked at where the search
+// looks at the clock, every 4,096 nodes of a thread, so a probe may run up to that many nodes
+// past it.
 constexpr std::uint64_t TENTATIVE_NODES = 8192;
 
 // A shared probe starts the helper's thread only once it has searched this many positions: most
