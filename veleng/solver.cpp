@@ -56,7 +56,7 @@ constexpr std::uint64_t TENTATIVE_NODES = 8192;
 // A shared probe starts the helper's thread only once it has searched this many positions: most
 // probes of short games are over sooner than a thread starts. (Measured on two threads, 300
 // positions of begin_R1: 0.17 ms a position, against 0.37 ms with the thread started with every
-// probe and 0.13 ms on one thread; begin_R2 and the empty position within 2 %.)
+// probe and 0.13 ms on one thread; begin_R2 and the empty position within 5 %.)
 constexpr std::uint64_t HELPER_AFTER_NODES = 4096;
 
 } // namespace
@@ -888,7 +888,7 @@ int Solver::sharedProbe(const Position& p, int med) {
     // Also measured and dropped: every node beneath the root whose first move failed to refute
     // it shared out, an idle thread taking its next move and a refuting move stopping the other's
     // search beneath the node. begin_R3 took 13 % less time, begin_R2 2 % less, the slow
-    // positions 21, 226 and 374 22 to 48 % less, but the empty position 25 to 30 % more: 238 M
+    // positions 21, 226 and 374 3 to 48 % less, but the empty position 16 to 35 % more: 238 M
     // positions against 157 M (one thread: 197 M). There the helper, searching the same root
     // move from the other end, finds refutations that the usual order finds late.
     ProbeSharing sh(p, med);
