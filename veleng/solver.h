@@ -289,7 +289,8 @@ private:
     Solver(Solver& owner, Borrowed);
 
     // Whether the search must end here: the deadline passed, the other thread of a shared probe
-    // has its answer, or a tentative probe spent its budget.
+    // has its answer, or a tentative probe spent its budget. Where it looks at those, it also
+    // starts the helper of a shared probe once it is due (see helperDue).
     bool timeUp();
     // Sets up the root's moves and their bounds for the probes. True when the position is
     // settled without a probe (a win at once, or every move loses at once); the score is then
