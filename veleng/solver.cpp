@@ -696,16 +696,63 @@ int Solver::solve(const Position& p) {
     if (settleRoot(p)) {
         return proof.lower;
     }
+    if (rootCount == 1 && proof.lower < proof.upper) {
+        return solveForcedRoot(p);
+    }
+    return narrowScore(p, false, p.moves());
+}
+
+int Solver::solveForcedRoot(const Position& p) {
+    // The probes search the first position after the forced moves in this one's place, each
+    // asking this root's question in that position's terms, and in this root's probe order: its
+    // moves are what the probes share out between two threads, where this root would leave the
+    // second thread idle. (On 60 positions of begin_R2 a third of the time of two threads went
+    // to such roots. Measured on the 99 positions of begin_R2 and begin_R3 whose root has one
+    // safe move: 8 % less time on two threads, median of six alternating runs, for 28 % more
+    // positions searched; on one thread the positions searched within 0.5 %. Solving the
+    // position after the move as a root of its own, with its own probe order, changed the
+    // positions searched on one thread by up to 3 % either way.)
+    const int col = rootOrder[0];
+    MoveBounds losing[WIDTH];
+    std::copy(std::begin(rootMoves), std::end(rootMoves), losing);
+    Proof known = proof;
+    Position q = p;
+    bool negated = false;
+    bool settled;
+    do {
+        q.play(rootOrder[0]);
+        negated = !negated;
+        settled = settleRoot(q);
+        // what q's bounds say of this root
+        known.lower = std::max(known.lower, negated ? -proof.upper : proof.lower);
+        known.upper = std::min(known.upper, negated ? -proof.lower : proof.upper);
+    } while (!settled && known.lower < known.upper && rootCount == 1);
+    proof = known;
+    const int score = known.lower < known.upper ? narrowScore(q, negated, p.moves()) : known.lower;
+    known = proof;
+    std::copy(losing, losing + WIDTH, std::begin(rootMoves));
+    rootOrder[0] = col;
+    rootCount = 1;
+    proof = {known.lower, known.upper, col};
+    rootMoves[col] = {known.lower, known.upper};
+    return score;
+}
+
+int Solver::narrowScore(const Position& q, bool negated, int played) {
     int lo = proof.lower;
     int hi = proof.upper;
-    ProbeOrder probes(p.moves());
+    ProbeOrder probes(played);
     while (lo < hi) {
         int med = probes.next(lo, hi);
         const bool twoThreads = helper && rootCount > 1;
         tentative = probes.tentative();
         // the helper of a shared probe has what is left of it when it starts
         nodeLimit = nodes + TENTATIVE_NODES;
-        int r = twoThreads ? sharedProbe(p, med) : rootProbe(p, med);
+        // Whether the score is above med is whether q's is at most -(med + 1), that is not
+        // above it, and the answer's bound turns with the sign.
+        const int asked = negated ? -(med + 1) : med;
+        int r = twoThreads ? sharedProbe(q, asked) : rootProbe(q, asked);
+        r = negated ? -r : r;
         const bool gaveUp =
             searchAborted && overBudget && !(hasDeadline && Clock::now() >= deadline);
         tentative = false;

@@ -219,7 +219,8 @@ public:
     // Null-window probes at the root narrow the score: in the opening the sign first, later
     // by halving its range (see ProbeOrder for where each probe lies). Each probe also narrows
     // the bounds of every move it searched, so that a search cut short knows which move has
-    // the best value proven so far.
+    // the best value proven so far. A root with one move that does not lose at once is solved
+    // through the first position after it with more than one (see solveForcedRoot).
     int solve(const Position& p);
 
     // What the last solve() proved at its root, also when it was cut short: the score lies
@@ -296,6 +297,13 @@ private:
     // settled without a probe (a win at once, or every move loses at once); the score is then
     // proof.lower.
     bool settleRoot(const Position& p);
+    // solve() of a root with one safe move (rootOrder[0]), once settleRoot has set it up.
+    int solveForcedRoot(const Position& p);
+    // The probes of solve(), from the range [proof.lower, proof.upper] on, at the root `q` set
+    // up by settleRoot, with the probe order of a root of `played` moves. The score and the range
+    // are q's, or with `negated` those of a root from which an odd number of forced moves led to
+    // q (an even number leaves them q's).
+    int narrowScore(const Position& q, bool negated, int played);
     // One null-window probe at the root: is the score above `med`? Returns a lower bound
     // above med (proof.colIndex set to its move) or an upper bound at most med; each move's
     // bounds are narrowed by what its search showed.

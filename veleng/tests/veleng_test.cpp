@@ -428,6 +428,43 @@ TEST(VelengPlay, FindsTheScoreWhereAFarProbeIsGivenUp) {
     }
 }
 
+// Roots with one move that does not lose at once (in the last two of the first four, the position
+// after it has only one as well): exact against the referee; and cut short on one thread or two,
+// every bound the root claims holds and is that move's.
+TEST(VelengPlay, SolvesRootsWithOneSafeMove) {
+    for (const char* moves :
+         {"6142426622146327231746773137637", "2516744177467736126416574245615",
+          "5177644565516431177741552666213", "4132641225617711175522734236644"}) {
+        refereeCheckedScore(moves);
+    }
+    Solver& exact = sharedSolver();
+    int cut = 0;
+    for (const char* moves : {"213356312", "717713361261"}) {
+        const Position p = replay(moves);
+        const int value = exact.solve(p);
+        const int safe = std::countr_zero(p.nonLosingMoves()) / GROUP;
+        for (int budgetUs : {300, 1000 + 1, 3000, 10000 + 1}) {
+            // the odd budgets on two threads
+            auto s = std::make_unique<Solver>();
+            s->setThreads(1 + budgetUs % 2);
+            s->setDeadline(Clock::now() + std::chrono::microseconds(budgetUs));
+            const int score = s->solve(p);
+            const Solver::Proof& proof = s->proven();
+            EXPECT_EQ(proof.colIndex, safe) << moves;
+            EXPECT_EQ(s->rootMove(safe).lower, proof.lower) << moves;
+            EXPECT_EQ(s->rootMove(safe).upper, proof.upper) << moves;
+            if (s->aborted()) {
+                ++cut;
+                EXPECT_LE(proof.lower, value) << moves << " cut after " << budgetUs << " us";
+                EXPECT_GE(proof.upper, value) << moves << " cut after " << budgetUs << " us";
+            } else {
+                EXPECT_EQ(score, value) << moves;
+            }
+        }
+    }
+    EXPECT_GT(cut, 0) << "no search was cut short: the bounds are too generous";
+}
+
 TEST(VelengPlay, SameTextSameAnswer) {
     for (const std::string& moves : randomPositions(10, 20, 99)) {
         std::string text = callText(moves);
