@@ -365,8 +365,9 @@ bool writeFileReplacing(std::string_view name, std::string_view content) {
         // root saving another user's file must not leave it to root. Best effort: a file that
         // keeps our owner is still better saved than lost. The mode comes last, since a change
         // of owner clears the set-user-ID and set-group-ID bits.
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-            (void)::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid);
+        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 &&
+            ::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // neither change is allowed: the file keeps our owner and group
         }
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
