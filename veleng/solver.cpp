@@ -729,12 +729,12 @@ int Solver::solveForcedRoot(const Position& p) {
     } while (!settled && known.lower < known.upper && rootCount == 1);
     proof = known;
     const int score = known.lower < known.upper ? narrowScore(q, negated, p.moves()) : known.lower;
-    known = proof;
+    // this root's moves again, with what the probes proved of its one safe move
     std::copy(losing, losing + WIDTH, std::begin(rootMoves));
     rootOrder[0] = col;
     rootCount = 1;
-    proof = {known.lower, known.upper, col};
-    rootMoves[col] = {known.lower, known.upper};
+    proof.colIndex = col;
+    rootMoves[col] = {proof.lower, proof.upper};
     return score;
 }
 
@@ -748,8 +748,8 @@ int Solver::narrowScore(const Position& q, bool negated, int played) {
         tentative = probes.tentative();
         // the helper of a shared probe has what is left of it when it starts
         nodeLimit = nodes + TENTATIVE_NODES;
-        // Whether the score is above med is whether q's is at most -(med + 1), that is not
-        // above it, and the answer's bound turns with the sign.
+        // With `negated`, "is the score above med?" asks whether q's is not above -(med + 1),
+        // and each bound the probe proves of q's score is one of the score with its sign turned.
         const int asked = negated ? -(med + 1) : med;
         int r = twoThreads ? sharedProbe(q, asked) : rootProbe(q, asked);
         r = negated ? -r : r;
