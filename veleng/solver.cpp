@@ -520,7 +520,11 @@ MoveList orderMoves(const Position& p, Bits next, int hinted) {
     // order. (A history of the cells whose moves refuted positions, breaking ties of the threat
     // count or added to it, searched 1.7 to 3.6 times as many positions on 60 positions of
     // begin_R2; the move of a failed position whose search failed least, remembered like a
-    // refuting one, about as many.)
+    // refuting one, about as many; the column that last refuted a position of as many moves, put
+    // after the remembered move or breaking ties, 1.6 to 2.8 times as many. Near the root every
+    // move searched first with a budget of 64 to 16,384 positions, so that a later refuting move
+    // is found before the earlier ones are searched in full, one to four plies deep: from 0.2 %
+    // fewer to 29 % more positions on the same 60.)
     MoveList moves;
     if (hinted >= 0 && (next & columnBits(hinted))) {
         moves.add(next & columnBits(hinted), 1000);
@@ -638,7 +642,11 @@ namespace {
 // middle_R2. Sign first at every position of fewer than 15 moves: 19 % fewer on begin_R3 but
 // 10 % more on begin_R2; giving up every far probe, not only while the sign is unknown, and
 // then halving the rest of that side: 5 % fewer on begin_R3, 7 % more on begin_R2 and three
-// times as many on begin_R1.)
+// times as many on begin_R1; once the sign is known, the value next to it first, as in the
+// opening: 6.5 % fewer on begin_R3, 1.3 % more on begin_R2, 30 % more on begin_R1 and 5 % more
+// on middle_R2. Neither way wins by much on any one position: the better of the two for each
+// position of begin_R2 and begin_R3 would search 5 and 9 % fewer, and the sign probe's cost
+// does not tell which it is.)
 class ProbeOrder {
 public:
     explicit ProbeOrder(int played) : opening(played < OPENING_MOVES) {}
