@@ -735,8 +735,9 @@ int Solver::solveForcedRoot(const Position& p) {
         known.lower = std::max(known.lower, negated ? -proof.upper : proof.lower);
         known.upper = std::min(known.upper, negated ? -proof.lower : proof.upper);
     } while (!settled && known.lower < known.upper && rootCount == 1);
+    // bounds that already meet leave narrowScore nothing to probe
     proof = known;
-    const int score = known.lower < known.upper ? narrowScore(q, negated, p.moves()) : known.lower;
+    const int score = narrowScore(q, negated, p.moves());
     // this root's moves again, with what the probes proved of its one safe move
     std::copy(losing, losing + WIDTH, std::begin(rootMoves));
     rootOrder[0] = col;
