@@ -183,17 +183,21 @@ public:
         return avail & ~(threats >> 1);
     }
 
-    // Move ordering: how many winning cells the move leaves the mover, and among equal counts
-    // how many of them lie on the rows the mover's parity favours. When the board fills up
-    // column by column, the side that moved first tends to be left the cells of the odd rows
-    // and the other side those of the even rows, so those are the threats that win late.
-    // (Counting also the winning cells the move takes from the opponent searched 50 % more
-    // positions on 12 slow positions of 8 to 10 moves.)
-    int threatScore(Bits move) const {
-        Bits cells = winningCells(current | move, mask);
-        Bits favoured = (count & 1) == 0 ? ODD_ROWS : EVEN_ROWS;
-        return 2 * std::popcount(cells) + std::popcount(cells & favoured);
+    // Move ordering: how many winning cells the move leaves the mover, but for those directly
+    // above one of the opponent's (`otherCells`, see opponentCells). The mover gets such a cell
+    // only once the opponent's cell below it is filled, and whoever fills that one leaves the
+    // other the cell above, so the threat seldom decides anything. (Measured against counting
+    // every winning cell, twice over with those on the rows the mover's parity favours: 4 to 14 %
+    // fewer positions searched on the empty position, the slow positions 21, 226 and 374, the
+    // begin and middle sets and 3,000 random positions. The favoured rows breaking ties among
+    // equal counts: up to 2 % fewer positions on begin_R3, 2 % more on begin_R2, 38 % more on
+    // begin_R1. Counting also the winning cells the move takes from the opponent searched 50 %
+    // more positions on 12 slow positions of 8 to 10 moves.)
+    int threatScore(Bits move, Bits otherCells) const {
+        return std::popcount(winningCells(current | move, mask) & ~(otherCells << 1));
     }
+    // The cells that would complete a line of four for the opponent.
+    Bits opponentCells() const { return winningCells(current ^ mask, mask); }
 
 private:
     // The same cell in the mirrored column.

@@ -529,9 +529,10 @@ MoveList orderMoves(const Position& p, Bits next, int hinted) {
     if (hinted >= 0 && (next & columnBits(hinted))) {
         moves.add(next & columnBits(hinted), 1000);
     }
+    const Bits otherCells = p.opponentCells();
     for (int col : CENTRE_ORDER) {
         if (Bits move = next & columnBits(col); move && col != hinted) {
-            moves.add(move, p.threatScore(move));
+            moves.add(move, p.threatScore(move, otherCells));
         }
     }
     return moves;
