@@ -3,14 +3,18 @@
 #include "veleng/book.h"
 #include "veleng/moves.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 
 namespace veleng {
 
-// one table for each of the two threads, and the book
-static_assert(2 * TranspositionTable::BYTES + BOOK_MAX_BYTES <= std::uint64_t{128} << 20,
+// the main table, a deep table for each of the two threads (one huge page each), and the book
+static_assert(TranspositionTable::BYTES +
+                      2 * std::max(TranspositionTable::DEEP_BYTES, TranspositionTable::HUGE_PAGE) +
+                      BOOK_MAX_BYTES <=
+                  std::uint64_t{128} << 20,
               "the engine's tables, with the largest book it accepts, must stay within 128 MiB");
 
 bool parseCallText(const char* text, Position& out) {

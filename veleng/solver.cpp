@@ -66,14 +66,15 @@ void* TranspositionTable::mapPages(std::size_t bytes) {
     return m == MAP_FAILED ? nullptr : m;
 }
 
-TranspositionTable::TranspositionTable(MapFunction map) {
-    if (!take(map, BUCKETS)) {
+TranspositionTable::TranspositionTable(MapFunction map, Kind kind) {
+    if (kind == Kind::DEEP) {
+        take(map, DEEP_BUCKETS);
+    } else if (!take(map, BUCKETS)) {
         take(map, SMALL_BUCKETS);
     }
 }
 
 bool TranspositionTable::take(MapFunction map, std::uint64_t count) {
-    constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
     std::size_t bytes = count * sizeof(Bucket);
     std::size_t total = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE + HUGE_PAGE;
     void* m = map(total);
@@ -119,13 +120,11 @@ void TranspositionTable::put(Bits key, Bound bound, std::uint64_t work) {
         return;
     }
     Bucket& b = buckets[index(key)];
-    auto k = static_cast<std::uint32_t>(key);
+    const std::uint64_t k = keyPart(key);
     unsigned w = workClass(work);
     std::uint64_t first = load(b.slots[0]);
     std::uint64_t second = load(b.slots[1]);
-    int slot = static_cast<std::uint32_t>(first) == k    ? 0
-               : static_cast<std::uint32_t>(second) == k ? 1
-                                                         : -1;
+    int slot = (first & KEY_PART) == k ? 0 : (second & KEY_PART) == k ? 1 : -1;
     if (slot >= 0) {
         // Every stored bound is a proven one, so the two combine; the position keeps the
         // largest work class it was ever stored with.
@@ -142,18 +141,31 @@ void TranspositionTable::put(Bits key, Bound bound, std::uint64_t work) {
             store(b.slots[1], first);
             slot = 0;
         }
-        store(b.slots[slot], encode(k, bound, w));
+        store(b.slots[slot], encode(key, bound, w));
     } else if (workOf(first) <= w) {
         // the displaced entry takes the second slot
         store(b.slots[1], first);
-        store(b.slots[0], encode(k, bound, w));
+        store(b.slots[0], encode(key, bound, w));
     } else {
-        store(b.slots[1], encode(k, bound, w));
+        store(b.slots[1], encode(key, bound, w));
     }
 }
 
-Solver::Solver(Solver& owner, Borrowed) : shared(&owner.table) {
-    table.clear();
+Solver::Solver(TranspositionTable::MapFunction map)
+    : table(map), deep(map, TranspositionTable::Kind::DEEP) {
+    deep.clear();
+}
+
+// The helper keeps the positions near the root in the owner's main table, so a main table of its
+// own would go unused.
+Solver::Solver(Solver& owner, Borrowed)
+    : table([](std::size_t) -> void* { return nullptr; }),
+      deep(TranspositionTable::mapPages, TranspositionTable::Kind::DEEP), shared(&owner.table) {
+    deep.clear();
+}
+
+std::uint64_t Solver::tableBytes() const {
+    return table.bytes() + deep.bytes() + (helper ? helper->deep.bytes() : 0);
 }
 
 Solver::~Solver() = default;

@@ -52,35 +52,49 @@ struct Bound {
 // cost the most work, the second takes whatever comes, so that cheap entries near the leaves
 // cannot push out the expensive ones near the root. An entry is one word so that threads
 // sharing the table can never read half of one entry and half of another:
-//   bits  0-31  the low 32 bits of the key
-//   bits 32-37  lower bound + 32
-//   bits 38-43  upper bound + 32
-//   bits 44-46  column + 1 of the move that proved the lower bound (0: none), in the orientation
+//   bits  0-5   lower bound + 32
+//   bits  6-11  upper bound + 32
+//   bits 12-14  column + 1 of the move that proved the lower bound (0: none), in the orientation
 //               of the key
-//   bits 47-51  work class of the searches that stored it: the bit width of their node count
+//   bits 15-19  work class of the searches that stored it: the bit width of their node count
+//   bits 20-63  the low 44 bits of the key
 // The bucket is the key modulo a prime, and by the Chinese remainder theorem bucket and stored
-// bits together identify any key below 2^49 (every key is), so a hit is never a different
-// position. No key has its low 32 bits all zero (the bit above column 1's top disc is among
-// them), so a zeroed slot never matches.
+// bits together identify any key below 2^49 (every key is) in a table of 2^5 buckets or more, so
+// a hit is never a different position. No key has its low 44 bits all zero (the bit above column
+// 1's top disc is among them), so a zeroed slot never matches.
 // Mirror images share an entry. Positions that differ only in discs no line of four can use
 // any more would have the same score too, but keying them alike did not pay: 4 to 11 % fewer
 // positions searched, 22 to 34 % more time, since those discs must be worked out for every
 // child and nearly all the entries saved are of positions of 30 or more moves.
 class TranspositionTable {
 public:
-    // The largest prime number of buckets within 56 MiB: with a second thread's table and the
-    // largest opening book the engine accepts (16 MiB) its tables stay within 128 MiB. (The
-    // number of positions a search visits hardly depends on the size: 56 MiB searched 5 % more
-    // than 128 MiB on the empty position, 4-entry buckets the same as 2-entry ones. Much of a
-    // search's time goes to waiting for buckets from memory, yet a small table of its own for
-    // positions of 30 or more moves, which stays in the core's cache, gained too little for the
-    // room it takes from this one, twice over with two threads: 4 MiB searched 2 to 6 % more
-    // positions in 3 to 8 % less time on one thread, on the empty position and on slow
-    // positions of 8 to 10 moves.)
+    // A solver's main table, for the positions near the root, and the table of each thread for
+    // the deep ones (see Solver::DEEP_FROM_MOVES).
+    enum class Kind { MAIN, DEEP };
+
+    // The largest prime number of buckets within 56 MiB. (The number of positions a search
+    // visits hardly depends on the size: 56 MiB searched 5 % more than 128 MiB on the empty
+    // position, 4-entry buckets the same as 2-entry ones.)
     static constexpr std::uint64_t BUCKETS = previousPrime((std::uint64_t{56} << 20) / 16);
     // The size taken when the full one cannot be had.
     static constexpr std::uint64_t SMALL_BUCKETS = previousPrime((std::uint64_t{16} << 20) / 16);
-    static_assert(SMALL_BUCKETS * (std::uint64_t{1} << 32) >= (std::uint64_t{1} << (WIDTH * GROUP)),
+    // The deep positions' table: 1 MiB, which stays in the core's own cache (2 MiB here), where
+    // a bucket comes in a few nanoseconds instead of the main table's tens to hundreds. Most of
+    // a search's time went to waiting for buckets from memory, and more so with two threads,
+    // whose tables crowded each other out of the cache they share. (Measured against the main
+    // table and a second one of 56 MiB for the helper: on two threads 24 % less time on 60
+    // positions of begin_R2, 18 % on 30 of begin_R3 and 12 % on the empty position; on one
+    // thread 13 % less, 4 % more and 1 % less; 10 to 23 % more positions searched. On two threads
+    // on begin_R2, a deep table of 2 MiB took 7 % more time, 4 MiB 12 % more, 256 to 768 KiB
+    // as long as 1 MiB for more positions; the deep positions from 24 moves on, 8 % more. An
+    // earlier try, 4 MiB from 30 moves on, measured on one thread only, gained 3 to 8 %. A prime
+    // of the form 2^k - 1 spreads the keys badly, as the remainder then only adds up their k-bit
+    // pieces: 2^17 - 1 and 2^19 - 1 buckets searched 12 to 15 % more positions than primes just
+    // below them.)
+    static constexpr std::uint64_t DEEP_BUCKETS = previousPrime((std::uint64_t{1} << 20) / 16);
+    static_assert(DEEP_BUCKETS < SMALL_BUCKETS && SMALL_BUCKETS < BUCKETS,
+                  "index() tells the tables apart by their size");
+    static_assert(DEEP_BUCKETS * (std::uint64_t{1} << 44) >= (std::uint64_t{1} << (WIDTH * GROUP)),
                   "bucket and partial key must identify every key");
 
     struct Bucket {
@@ -89,18 +103,22 @@ public:
     static_assert(sizeof(Bucket) == 16);
     static constexpr std::uint64_t BYTES = BUCKETS * sizeof(Bucket);
     static constexpr std::uint64_t SMALL_BYTES = SMALL_BUCKETS * sizeof(Bucket);
+    static constexpr std::uint64_t DEEP_BYTES = DEEP_BUCKETS * sizeof(Bucket);
 
     // Source of the table's zeroed memory: nullptr when `bytes` cannot be had. What it returns
     // is released with munmap(result, bytes).
     using MapFunction = void* (*)(std::size_t bytes);
     static void* mapPages(std::size_t bytes);
+    // A table lies on huge pages of this size where the system grants them, and then takes
+    // memory in whole ones.
+    static constexpr std::uint64_t HUGE_PAGE = std::uint64_t{2} << 20;
 
-    // Takes the full table, else the small one, else none: without a table every search still
-    // finds the exact score, only slower.
-    explicit TranspositionTable(MapFunction map = mapPages);
+    // A main table takes the full size, else the small one, else none; a deep table its size or
+    // none. Without a table every search still finds the exact score, only slower.
+    explicit TranspositionTable(MapFunction map = mapPages, Kind kind = Kind::MAIN);
     // Touches every page of the table, so that no search later pays for the page faults.
     void clear();
-    // The bytes held: BYTES, SMALL_BYTES or 0.
+    // The bytes held: BYTES, SMALL_BYTES, DEEP_BYTES or 0.
     std::uint64_t bytes() const { return bucketCount * sizeof(Bucket); }
 
     // What is stored for `key`, in the orientation of the key; the trivial bound if nothing.
@@ -127,25 +145,29 @@ public:
     ~TranspositionTable();
 
 private:
-    static constexpr int LOWER_SHIFT = 32;
-    static constexpr int UPPER_SHIFT = 38;
-    static constexpr int MOVE_SHIFT = 44;
-    static constexpr int WORK_SHIFT = 47;
+    static constexpr int UPPER_SHIFT = 6;
+    static constexpr int MOVE_SHIFT = 12;
+    static constexpr int WORK_SHIFT = 15;
+    static constexpr int KEY_SHIFT = 20;
     static constexpr int SCORE_OFFSET = 32;
     static_assert(HIGHEST_BOUND + SCORE_OFFSET < 64 && LOWEST_BOUND + SCORE_OFFSET >= 0,
                   "a bound must fit six bits");
 
-    static std::uint64_t encode(std::uint32_t key32, Bound b, unsigned work) {
-        return key32 | std::uint64_t(b.lower + SCORE_OFFSET) << LOWER_SHIFT |
+    // The key's part that an entry holds, in the entry's place.
+    static std::uint64_t keyPart(Bits key) { return key << KEY_SHIFT; }
+    static constexpr std::uint64_t KEY_PART = ~std::uint64_t{0} << KEY_SHIFT;
+
+    static std::uint64_t encode(Bits key, Bound b, unsigned work) {
+        return keyPart(key) | std::uint64_t(b.lower + SCORE_OFFSET) |
                std::uint64_t(b.upper + SCORE_OFFSET) << UPPER_SHIFT |
                std::uint64_t(b.col + 1) << MOVE_SHIFT | std::uint64_t(work) << WORK_SHIFT;
     }
     static Bound decode(std::uint64_t e) {
-        return {static_cast<int>((e >> LOWER_SHIFT) & 63) - SCORE_OFFSET,
+        return {static_cast<int>(e & 63) - SCORE_OFFSET,
                 static_cast<int>((e >> UPPER_SHIFT) & 63) - SCORE_OFFSET,
                 static_cast<int>((e >> MOVE_SHIFT) & 7) - 1};
     }
-    static unsigned workOf(std::uint64_t e) { return static_cast<unsigned>(e >> WORK_SHIFT); }
+    static unsigned workOf(std::uint64_t e) { return static_cast<unsigned>(e >> WORK_SHIFT) & 31; }
     static constexpr unsigned workClass(std::uint64_t work) {
         unsigned w = static_cast<unsigned>(std::bit_width(work));
         return w < 31 ? w : 31;
@@ -165,18 +187,20 @@ private:
             return 0;
         }
         const Bucket& b = buckets[index(key)];
-        auto k = static_cast<std::uint32_t>(key);
+        const std::uint64_t k = keyPart(key);
         for (const std::uint64_t& slot : b.slots) {
-            if (std::uint64_t e = load(slot); static_cast<std::uint32_t>(e) == k) {
+            if (std::uint64_t e = load(slot); (e & KEY_PART) == k) {
                 return e;
             }
         }
         return 0;
     }
 
-    // Both sizes are constants, so that each remainder compiles to a multiplication.
+    // Every size is a constant, so that each remainder compiles to a multiplication.
     std::uint64_t index(Bits key) const {
-        return bucketCount == BUCKETS ? key % BUCKETS : key % SMALL_BUCKETS;
+        return bucketCount == DEEP_BUCKETS ? key % DEEP_BUCKETS
+               : bucketCount == BUCKETS    ? key % BUCKETS
+                                           : key % SMALL_BUCKETS;
     }
     bool take(MapFunction map, std::uint64_t count);
 
@@ -267,14 +291,13 @@ public:
     }
     bool aborted() const { return searchAborted; }
 
-    explicit Solver(TranspositionTable::MapFunction map = TranspositionTable::mapPages)
-        : table(map) {}
+    explicit Solver(TranspositionTable::MapFunction map = TranspositionTable::mapPages);
     ~Solver();
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 
     // With two threads the root moves of every probe of solve() are shared out between this
-    // thread and a second one, which has a table of its own (see SHARED_BEFORE_MOVES); a
+    // thread and a second one, which has a deep table of its own (see DEEP_FROM_MOVES); a
     // thread that has no root move left helps with the other's. The second thread starts once
     // the probe has searched a few thousand positions, and lives only as long as the probe.
     // One thread where the system cannot give a second.
@@ -282,7 +305,11 @@ public:
 
     // Nodes searched, by every thread.
     std::uint64_t nodes = 0;
+    // The table of the positions near the root (see DEEP_FROM_MOVES). clear() touches its pages,
+    // so that the first search timed does not pay for their faults.
     TranspositionTable table;
+    // The bytes of every table the solver and its helper hold.
+    std::uint64_t tableBytes() const;
 
 private:
     // A second searcher of `owner`'s probes, with a table of its own for the deep positions.
@@ -333,21 +360,22 @@ private:
     // The probe's answer from what both threads found (`result` this thread's).
     int joinProbe(const Solver& h, int med, int result, int helperResult);
 
-    // Positions of fewer moves than this are kept in the owner's table, which both threads of a
-    // shared probe read and write; the deeper ones, the bulk, each thread in its own. Two
+    // Positions of fewer moves than this are kept in the main table, the owner's, which both
+    // threads of a shared probe read and write; the deeper ones, the bulk, in the deep table of
+    // the thread that searches them, which stays in its core's cache (see DEEP_BUCKETS). Two
     // threads writing one table slow each other down (measured: 9 M positions a second each,
     // against 14 M alone), and it is the expensive entries near the root that are worth
-    // sharing. (Measured on the slow positions 21, 226 and 374: 29 s on two threads with the
-    // split at 22 moves; 42 s with one shared table; 47 s on one thread. On five slow positions
-    // of 9 and 10 moves, one shared table searched 9 % fewer positions in 51 % more time; looking
-    // into the other thread's deep table where one's own has nothing, up to 26 moves: 4 % fewer
-    // positions, 2 % more time; up to 34 moves: 9 % fewer, 74 % more time. On 300 positions of
-    // begin_R2: one shared table 6 % fewer positions in 30 % more time; none, 13 % more
-    // positions.)
-    static constexpr int SHARED_BEFORE_MOVES = 22;
-    TranspositionTable& tableFor(int moves) {
-        return moves < SHARED_BEFORE_MOVES ? *shared : table;
-    }
+    // sharing. (Measured with a table of 56 MiB for each thread's deep positions, before the
+    // deep tables were made small: on the slow positions 21, 226 and 374, 29 s on two threads
+    // with the split at 22 moves; 42 s with one shared table; 47 s on one thread. On five slow
+    // positions of 9 and 10 moves, one shared table searched 9 % fewer positions in 51 % more
+    // time; looking into the other thread's deep table where one's own has nothing, up to 26
+    // moves: 4 % fewer positions, 2 % more time; up to 34 moves: 9 % fewer, 74 % more time. On
+    // 300 positions of begin_R2: one shared table 6 % fewer positions in 30 % more time; none,
+    // 13 % more positions.)
+    static constexpr int DEEP_FROM_MOVES = 22;
+    TranspositionTable& tableFor(int moves) { return moves < DEEP_FROM_MOVES ? *shared : deep; }
+    TranspositionTable deep;
     TranspositionTable* shared = &table;
     std::unique_ptr<Solver> helper;
     // What the two threads of a shared probe share, while it lasts.

@@ -66,7 +66,7 @@ void reportMemory(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_rss_MiB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
     state.counters["tables_MiB"] =
-        static_cast<double>(sharedSolver().table.bytes() + 8 * builtInBook().size()) / 1048576.0;
+        static_cast<double>(sharedSolver().tableBytes() + 8 * builtInBook().size()) / 1048576.0;
 }
 
 // One answer of the engine: its time on the wall clock and on this thread's, and whether the

@@ -538,35 +538,44 @@ TEST(VelengPlay, CutShortSearchesKeepWhatTheyProved) {
     EXPECT_GT(cut, 0) << "no search was cut short: the bounds are too generous";
 }
 
-// What the table is told of one position adds up; in a full bucket the entry of the most
-// work stays and the newest takes the other slot.
+// What a table is told of one position adds up; in a full bucket the entry of the most work
+// stays and the newest takes the other slot. The same for the main table and the small deep one.
 TEST(VelengTable, KeepsBothBoundsAndTheCostliestEntry) {
-    TranspositionTable t;
-    const Bits key = replay("4435").symmetricKey();
-    EXPECT_EQ(t.get(key).lower, LOWEST_BOUND);
-    EXPECT_EQ(t.get(key).upper, HIGHEST_BOUND);
-    EXPECT_EQ(t.get(key).col, -1);
-    t.put(key, {3, HIGHEST_BOUND, 2}, 100);
-    t.put(key, {LOWEST_BOUND, 7, -1}, 10);
-    t.put(key, {1, HIGHEST_BOUND, 5}, 10); // weaker: changes nothing
-    Bound b = t.get(key);
-    EXPECT_EQ(b.lower, 3);
-    EXPECT_EQ(b.upper, 7);
-    EXPECT_EQ(b.col, 2);
+    struct Case {
+        TranspositionTable::Kind kind;
+        std::uint64_t buckets;
+    };
+    for (const Case& c : {Case{TranspositionTable::Kind::MAIN, TranspositionTable::BUCKETS},
+                          Case{TranspositionTable::Kind::DEEP, TranspositionTable::DEEP_BUCKETS}}) {
+        SCOPED_TRACE(c.buckets);
+        TranspositionTable t(TranspositionTable::mapPages, c.kind);
+        EXPECT_EQ(t.bytes(), c.buckets * sizeof(TranspositionTable::Bucket));
+        const Bits key = replay("4435").symmetricKey();
+        EXPECT_EQ(t.get(key).lower, LOWEST_BOUND);
+        EXPECT_EQ(t.get(key).upper, HIGHEST_BOUND);
+        EXPECT_EQ(t.get(key).col, -1);
+        t.put(key, {3, HIGHEST_BOUND, 2}, 100);
+        t.put(key, {LOWEST_BOUND, 7, -1}, 10);
+        t.put(key, {1, HIGHEST_BOUND, 5}, 10); // weaker: changes nothing
+        Bound b = t.get(key);
+        EXPECT_EQ(b.lower, 3);
+        EXPECT_EQ(b.upper, 7);
+        EXPECT_EQ(b.col, 2);
 
-    // keys of one bucket: they differ by a multiple of the bucket count
-    const Bits k1 = key + TranspositionTable::BUCKETS, k2 = k1 + TranspositionTable::BUCKETS,
-               k3 = k2 + TranspositionTable::BUCKETS, k4 = k3 + TranspositionTable::BUCKETS;
-    t.put(k1, {-2, -2, 0}, std::uint64_t{1} << 20);
-    t.put(k2, {5, 5, 1}, 1);
-    t.put(k3, {6, 6, 1}, 1);
-    EXPECT_EQ(t.get(k1).lower, -2);
-    EXPECT_EQ(t.get(k2).col, -1) << "the newer cheap entry replaced the older one";
-    EXPECT_EQ(t.get(k3).lower, 6);
-    t.put(k4, {4, 4, 3}, std::uint64_t{1} << 25);
-    EXPECT_EQ(t.get(k4).upper, 4);
-    EXPECT_EQ(t.get(k1).upper, -2) << "the displaced costly entry took the other slot";
-    EXPECT_EQ(t.get(k3).col, -1);
+        // keys of one bucket: they differ by a multiple of the bucket count
+        const Bits k1 = key + c.buckets, k2 = k1 + c.buckets, k3 = k2 + c.buckets,
+                   k4 = k3 + c.buckets;
+        t.put(k1, {-2, -2, 0}, std::uint64_t{1} << 20);
+        t.put(k2, {5, 5, 1}, 1);
+        t.put(k3, {6, 6, 1}, 1);
+        EXPECT_EQ(t.get(k1).lower, -2);
+        EXPECT_EQ(t.get(k2).col, -1) << "the newer cheap entry replaced the older one";
+        EXPECT_EQ(t.get(k3).lower, 6);
+        t.put(k4, {4, 4, 3}, std::uint64_t{1} << 25);
+        EXPECT_EQ(t.get(k4).upper, 4);
+        EXPECT_EQ(t.get(k1).upper, -2) << "the displaced costly entry took the other slot";
+        EXPECT_EQ(t.get(k3).col, -1);
+    }
 }
 
 // The engine's second thread lives only inside a call.
