@@ -192,7 +192,10 @@ public:
     // begin and middle sets and 3,000 random positions. The favoured rows breaking ties among
     // equal counts: up to 2 % fewer positions on begin_R3, 2 % more on begin_R2, 38 % more on
     // begin_R1. Counting also the winning cells the move takes from the opponent searched 50 %
-    // more positions on 12 slow positions of 8 to 10 moves.)
+    // more positions on 12 slow positions of 8 to 10 moves. With the count of every winning cell,
+    // ties broken by the lines of four still open through the cell, for either side or both,
+    // weighted by their discs or not, searched 10 to 46 % more positions on begin_R2, the lower
+    // row first 3.2 times as many and the higher row first 1.7 times.)
     int threatScore(Bits move, Bits otherCells) const {
         return std::popcount(winningCells(current | move, mask) & ~(otherCells << 1));
     }
