@@ -146,6 +146,9 @@ public:
 
     bool canWinNext() const { return (winningCells(current, mask) & possible()) != 0; }
 
+    // The cells that would complete a line of four for the opponent.
+    Bits opponentCells() const { return winningCells(current ^ mask, mask); }
+
     // True if the side that has just moved has four in a line.
     bool lastMoverHasFour() const { return hasFour(current ^ mask); }
 
@@ -171,7 +174,7 @@ public:
     // Precondition: the side to move cannot win at once.
     Bits nonLosingMoves() const {
         Bits avail = possible();
-        Bits threats = winningCells(current ^ mask, mask);
+        Bits threats = opponentCells();
         Bits forced = avail & threats;
         if (forced) {
             if (forced & (forced - 1)) {
@@ -199,8 +202,6 @@ public:
     int threatScore(Bits move, Bits otherCells) const {
         return std::popcount(winningCells(current | move, mask) & ~(otherCells << 1));
     }
-    // The cells that would complete a line of four for the opponent.
-    Bits opponentCells() const { return winningCells(current ^ mask, mask); }
 
 private:
     // The same cell in the mirrored column.
