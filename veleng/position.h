@@ -63,21 +63,35 @@ static_assert(MIN_SCORE == -18 && MAX_SCORE == 18);
 // deterministic but means mirror-image positions need not get mirror-image answers.
 constexpr std::array<int, WIDTH> CENTRE_ORDER = {3, 2, 4, 1, 5, 0, 6};
 
-// Cells that would complete a line of four for the discs `own` (empty cells only).
-constexpr Bits winningCells(Bits own, Bits occupied) {
+// Cells that complete a line of four with three of the discs `own`, empty or not. A template so
+// that the move order can work out those of eight boards at once, one in each lane of a vector
+// (see Lanes). Vectors pass by reference: by value, code compiled for 512-bit vectors (see
+// Solver::negamax) and code that is not would pass them in different ways.
+template <typename Boards> constexpr void lineCells(const Boards& own, Boards& cells) {
     // vertical: three discs directly below
-    Bits r = (own << 1) & (own << 2) & (own << 3);
+    cells = (own << 1) & (own << 2) & (own << 3);
     // the three other directions, by their shift: horizontal, and the two diagonals
     for (int s : {GROUP, GROUP - 1, GROUP + 1}) {
-        Bits p = (own << s) & (own << 2 * s);
-        r |= p & (own << 3 * s);
-        r |= p & (own >> s);
+        Boards p = (own << s) & (own << 2 * s);
+        cells |= p & (own << 3 * s);
+        cells |= p & (own >> s);
         p = (own >> s) & (own >> 2 * s);
-        r |= p & (own << s);
-        r |= p & (own >> 3 * s);
+        cells |= p & (own << s);
+        cells |= p & (own >> 3 * s);
     }
-    return r & (BOARD_MASK ^ occupied);
 }
+
+// Cells that would complete a line of four for the discs `own` (empty cells only).
+constexpr Bits winningCells(Bits own, Bits occupied) {
+    Bits cells = 0;
+    lineCells(own, cells);
+    return cells & (BOARD_MASK ^ occupied);
+}
+
+// Eight boards, one in each lane (a GNU vector: one register where the processor has 512-bit
+// vectors, else a few).
+typedef Bits Lanes __attribute__((vector_size(8 * sizeof(Bits))));
+constexpr int LANES = 8;
 
 // The shifts from one cell of a line to the next: vertical, horizontal and the two diagonals.
 constexpr std::array<int, 4> LINE_STEPS = {1, GROUP, GROUP - 1, GROUP + 1};
@@ -186,21 +200,37 @@ public:
         return avail & ~(threats >> 1);
     }
 
-    // Move ordering: how many winning cells the move leaves the mover, but for those directly
-    // above one of the opponent's (`otherCells`, see opponentCells). The mover gets such a cell
-    // only once the opponent's cell below it is filled, and whoever fills that one leaves the
-    // other the cell above, so the threat seldom decides anything. (Measured against counting
-    // every winning cell, twice over with those on the rows the mover's parity favours: 4 to 14 %
-    // fewer positions searched on the empty position, the slow positions 21, 226 and 374, the
-    // begin and middle sets and 3,000 random positions. The favoured rows breaking ties among
-    // equal counts: up to 2 % fewer positions on begin_R3, 2 % more on begin_R2, 38 % more on
-    // begin_R1. Counting also the winning cells the move takes from the opponent searched 50 %
-    // more positions on 12 slow positions of 8 to 10 moves. With the count of every winning cell,
-    // ties broken by the lines of four still open through the cell, for either side or both,
-    // weighted by their discs or not, searched 10 to 46 % more positions on begin_R2, the lower
-    // row first 3.2 times as many and the higher row first 1.7 times.)
-    int threatScore(Bits move, Bits otherCells) const {
-        return std::popcount(winningCells(current | move, mask) & ~(otherCells << 1));
+    // Move ordering: for each of the `moveCount` moves (at most LANES), how many winning cells it
+    // leaves the mover, but for those directly above one of the opponent's (`otherCells`, see
+    // opponentCells). The mover gets such a cell only once the opponent's cell below it is
+    // filled, and whoever fills that one leaves the other the cell above, so the threat seldom
+    // decides anything. The moves' boards are worked out together, one in each lane: one move
+    // after the other, the scores took a quarter of the search's time. (Measured on one thread,
+    // median of five to seven alternating runs: 8 % less time on 60 positions of begin_R2 and
+    // 4.5 % on 30 of begin_R3 with the baseline version of the search, 12 and 11 % with the
+    // x86-64-v4 one; see Solver::negamax.)
+    // A move's own cell is never among the winning cells, as the mover cannot win at once.
+    // (Measured against counting every winning cell, twice over with those on the rows the
+    // mover's parity favours: 4 to 14 % fewer positions searched on the empty position, the slow
+    // positions 21, 226 and 374, the begin and middle sets and 3,000 random positions. The
+    // favoured rows breaking ties among equal counts: up to 2 % fewer positions on begin_R3, 2 %
+    // more on begin_R2, 38 % more on begin_R1. Counting also the winning cells the move takes
+    // from the opponent searched 50 % more positions on 12 slow positions of 8 to 10 moves. With
+    // the count of every winning cell, ties broken by the lines of four still open through the
+    // cell, for either side or both, weighted by their discs or not, searched 10 to 46 % more
+    // positions on begin_R2, the lower row first 3.2 times as many and the higher row first 1.7
+    // times.)
+    void threatScores(const Bits* moves, int moveCount, Bits otherCells, int* scores) const {
+        Lanes boards;
+        for (int i = 0; i < LANES; ++i) {
+            boards[i] = current | (i < moveCount ? moves[i] : 0);
+        }
+        Lanes cells;
+        lineCells(boards, cells);
+        const Bits counted = (BOARD_MASK ^ mask) & ~(otherCells << 1);
+        for (int i = 0; i < moveCount; ++i) {
+            scores[i] = std::popcount(cells[i] & counted);
+        }
     }
 
 private:

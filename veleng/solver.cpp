@@ -541,18 +541,38 @@ MoveList orderMoves(const Position& p, Bits next, int hinted) {
     if (hinted >= 0 && (next & columnBits(hinted))) {
         moves.add(next & columnBits(hinted), 1000);
     }
-    const Bits otherCells = p.opponentCells();
+    Bits scored[WIDTH];
+    int count = 0;
     for (int col : CENTRE_ORDER) {
         if (Bits move = next & columnBits(col); move && col != hinted) {
-            moves.add(move, p.threatScore(move, otherCells));
+            scored[count++] = move;
         }
+    }
+    int scores[WIDTH];
+    p.threatScores(scored, count, p.opponentCells(), scores);
+    for (int i = 0; i < count; ++i) {
+        moves.add(scored[i], scores[i]);
     }
     return moves;
 }
 
 } // namespace
 
-int Solver::negamax(const Position& p, int alpha, int beta) {
+// The search is compiled for three generations of the processor and runs the newest one the
+// processor has: where it has 512-bit vectors (x86-64-v4), one register holds the boards of
+// every move the move order scores. Everything the search calls is compiled into it, so that
+// each version runs its own generation's code throughout; each recursive call stays within its
+// version. (Measured against the baseline version, median of five alternating runs: on 30
+// positions of begin_R3 7 % less time with the v4 version, on one thread and on two; on 60 of
+// begin_R2 1 to 4 %, within the noise. The v3 version took about as long as the baseline one.)
+// The sanitizer build compiles the baseline version alone, so that the tests run it too: a
+// processor picks the newest version it can run. Other processor families have the one version.
+#if defined(__x86_64__) && !defined(VELENG_BASELINE_SEARCH)
+#define SEARCH_VERSIONS target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten
+#else
+#define SEARCH_VERSIONS flatten
+#endif
+__attribute__((SEARCH_VERSIONS)) int Solver::negamax(const Position& p, int alpha, int beta) {
     assert(alpha < beta && "negamax needs a non-empty window");
     assert(!p.canWinNext() && "negamax needs a position without an immediate win");
     std::uint64_t startNodes = nodes++;
