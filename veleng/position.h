@@ -186,9 +186,11 @@ public:
 
     // Moves that do not hand the opponent a win on its next move; 0 if every move does.
     // Precondition: the side to move cannot win at once.
-    Bits nonLosingMoves() const {
+    Bits nonLosingMoves() const { return nonLosingMoves(opponentCells()); }
+    // The same, where the caller has the opponent's winning cells (`threats`, see
+    // opponentCells) already.
+    Bits nonLosingMoves(Bits threats) const {
         Bits avail = possible();
-        Bits threats = opponentCells();
         Bits forced = avail & threats;
         if (forced) {
             if (forced & (forced - 1)) {

@@ -527,7 +527,8 @@ int refutingChild(const TranspositionTable& table, Bits next, const Bits (&child
     return -1;
 }
 
-MoveList orderMoves(const Position& p, Bits next, int hinted) {
+// `threats`: the opponent's winning cells (see Position::opponentCells).
+MoveList orderMoves(const Position& p, Bits next, Bits threats, int hinted) {
     // The move that refuted this position before goes first, then by threats in the centre
     // order. (A history of the cells whose moves refuted positions, breaking ties of the threat
     // count or added to it, searched 1.7 to 3.6 times as many positions on 60 positions of
@@ -549,7 +550,7 @@ MoveList orderMoves(const Position& p, Bits next, int hinted) {
         }
     }
     int scores[WIDTH];
-    p.threatScores(scored, count, p.opponentCells(), scores);
+    p.threatScores(scored, count, threats, scores);
     for (int i = 0; i < count; ++i) {
         moves.add(scored[i], scores[i]);
     }
@@ -580,7 +581,8 @@ __attribute__((SEARCH_VERSIONS)) int Solver::negamax(const Position& p, int alph
         return 0;
     }
 
-    Bits next = p.nonLosingMoves();
+    const Bits threats = p.opponentCells();
+    Bits next = p.nonLosingMoves(threats);
     if (next == 0) {
         // the opponent wins with its next disc
         return -(CELLS - p.moves()) / 2;
@@ -618,7 +620,7 @@ __attribute__((SEARCH_VERSIONS)) int Solver::negamax(const Position& p, int alph
         }
     }
 
-    MoveList moves = orderMoves(p, next, oriented(stored.col, mirrored));
+    MoveList moves = orderMoves(p, next, threats, oriented(stored.col, mirrored));
     const bool split = p.moves() == splitAt;
     if (split) {
         moves.reverseFrom(1);
@@ -836,7 +838,8 @@ bool Solver::settleRoot(const Position& p) {
             rootMoves[col] = {losesAtOnce, losesAtOnce};
         }
     }
-    Bits next = p.nonLosingMoves();
+    const Bits threats = p.opponentCells();
+    Bits next = p.nonLosingMoves(threats);
     if (next == 0) {
         proof = {losesAtOnce, losesAtOnce, -1};
         return true;
@@ -848,7 +851,7 @@ bool Solver::settleRoot(const Position& p) {
                             : staticBound(p, LOWEST_BOUND, HIGHEST_BOUND, BoundOf::EVERY_MOVE);
     const Bits key = p.symmetricKey();
     MoveList order =
-        orderMoves(p, next, oriented(tableFor(p.moves()).get(key).col, key != p.key()));
+        orderMoves(p, next, threats, oriented(tableFor(p.moves()).get(key).col, key != p.key()));
     rootCount = order.count();
     for (int i = 0; i < rootCount; ++i) {
         rootOrder[i] = std::countr_zero(order[i]) / GROUP;
