@@ -89,9 +89,9 @@ constexpr Bits winningCells(Bits own, Bits occupied) {
 }
 
 // Eight boards, one in each lane (a GNU vector: one register where the processor has 512-bit
-// vectors, else a few).
+// vectors, else a few): one for each column, and one spare.
 typedef Bits Lanes __attribute__((vector_size(8 * sizeof(Bits))));
-constexpr int LANES = 8;
+static_assert(sizeof(Lanes) / sizeof(Bits) > WIDTH);
 
 // The shifts from one cell of a line to the next: vertical, horizontal and the two diagonals.
 constexpr std::array<int, 4> LINE_STEPS = {1, GROUP, GROUP - 1, GROUP + 1};
@@ -202,14 +202,14 @@ public:
         return avail & ~(threats >> 1);
     }
 
-    // Move ordering: for each of the `moveCount` moves (at most LANES), how many winning cells it
-    // leaves the mover, but for those directly above one of the opponent's (`otherCells`, see
-    // opponentCells). The mover gets such a cell only once the opponent's cell below it is
-    // filled, and whoever fills that one leaves the other the cell above, so the threat seldom
-    // decides anything. The moves' boards are worked out together, one in each lane: one move
-    // after the other, the scores took a quarter of the search's time. (Measured on one thread,
-    // median of five to seven alternating runs: 8 % less time on 60 positions of begin_R2 and
-    // 4.5 % on 30 of begin_R3 with the baseline version of the search, 12 and 11 % with the
+    // Move ordering: for the move of each column in `moves` (one cell at most in each), how many
+    // winning cells it leaves the mover, but for those directly above one of the opponent's
+    // (`otherCells`, see opponentCells). The mover gets such a cell only once the opponent's cell
+    // below it is filled, and whoever fills that one leaves the other the cell above, so the threat
+    // seldom decides anything. The moves' boards are worked out together, one in each lane: one
+    // move after the other, the scores took a quarter of the search's time. (Measured on one
+    // thread, median of five to seven alternating runs: 8 % less time on 60 positions of begin_R2
+    // and 4.5 % on 30 of begin_R3 with the baseline version of the search, 12 and 11 % with the
     // x86-64-v4 one; see Solver::negamax.)
     // A move's own cell is never among the winning cells, as the mover cannot win at once.
     // (Measured against counting every winning cell, twice over with those on the rows the
@@ -222,16 +222,16 @@ public:
     // cell, for either side or both, weighted by their discs or not, searched 10 to 46 % more
     // positions on begin_R2, the lower row first 3.2 times as many and the higher row first 1.7
     // times.)
-    void threatScores(const Bits* moves, int moveCount, Bits otherCells, int* scores) const {
-        Lanes boards;
-        for (int i = 0; i < LANES; ++i) {
-            boards[i] = current | (i < moveCount ? moves[i] : 0);
-        }
+    void threatScores(Bits moves, Bits otherCells, int (&scores)[WIDTH]) const {
+        // lane c: the board after the move of column c, where `moves` has one
+        constexpr Lanes COLUMNS = {columnBits(0), columnBits(1), columnBits(2), columnBits(3),
+                                   columnBits(4), columnBits(5), columnBits(6), 0};
+        const Lanes boards = (moves & COLUMNS) | current;
         Lanes cells;
         lineCells(boards, cells);
-        const Bits counted = (BOARD_MASK ^ mask) & ~(otherCells << 1);
-        for (int i = 0; i < moveCount; ++i) {
-            scores[i] = std::popcount(cells[i] & counted);
+        cells &= (BOARD_MASK ^ mask) & ~(otherCells << 1);
+        for (int col = 0; col < WIDTH; ++col) {
+            scores[col] = std::popcount(cells[col]);
         }
     }
 

@@ -542,17 +542,12 @@ MoveList orderMoves(const Position& p, Bits next, Bits threats, int hinted) {
     if (hinted >= 0 && (next & columnBits(hinted))) {
         moves.add(next & columnBits(hinted), 1000);
     }
-    Bits scored[WIDTH];
-    int count = 0;
+    int scores[WIDTH];
+    p.threatScores(next, threats, scores);
     for (int col : CENTRE_ORDER) {
         if (Bits move = next & columnBits(col); move && col != hinted) {
-            scored[count++] = move;
+            moves.add(move, scores[col]);
         }
-    }
-    int scores[WIDTH];
-    p.threatScores(scored, count, threats, scores);
-    for (int i = 0; i < count; ++i) {
-        moves.add(scored[i], scores[i]);
     }
     return moves;
 }
