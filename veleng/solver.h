@@ -306,8 +306,12 @@ public:
     // Nodes searched, by every thread.
     std::uint64_t nodes = 0;
     // The table of the positions near the root (see DEEP_FROM_MOVES). clear() touches its pages,
-    // so that the first search timed does not pay for their faults.
-    TranspositionTable table;
+    // so that the first search timed does not pay for their faults. On a cache line of its own:
+    // the helper reads it at every node, and `nodes`, which this thread writes at every node,
+    // must not share that line. (Measured on two threads: 7 % less time on 60 positions of
+    // begin_R2, 2 % on 30 of begin_R3, median of five and three alternating runs; the positions
+    // searched in a CPU second rose by about 8 %.)
+    alignas(64) TranspositionTable table;
     // The bytes of every table the solver and its helper hold.
     std::uint64_t tableBytes() const;
 
