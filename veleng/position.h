@@ -208,9 +208,11 @@ public:
     // below it is filled, and whoever fills that one leaves the other the cell above, so the threat
     // seldom decides anything. The moves' boards are worked out together, one in each lane: one
     // move after the other, the scores took a quarter of the search's time. (Measured on one
-    // thread, median of five to seven alternating runs: 8 % less time on 60 positions of begin_R2
-    // and 4.5 % on 30 of begin_R3 with the baseline version of the search, 12 and 11 % with the
-    // x86-64-v4 one; see Solver::negamax.)
+    // thread, median of five to seven alternating runs: 8 % less time on 60 positions of
+    // begin_R2 and 4.5 % on 30 of begin_R3 with the baseline version of the search, 12 and 11 %
+    // with the x86-64-v4 one; see Solver::negamax. That was with the lanes filled one store each,
+    // which the processor then had to read back as a vector; filled by vector operations, the
+    // move order's share of the search's time fell further, from 17 to 12 % of perf's samples.)
     // A move's own cell is never among the winning cells, as the mover cannot win at once.
     // (Measured against counting every winning cell, twice over with those on the rows the
     // mover's parity favours: 4 to 14 % fewer positions searched on the empty position, the slow

@@ -564,11 +564,12 @@ MoveList orderMoves(const Position& p, Bits next, Bits threats, int hinted) {
 // The sanitizer build compiles the baseline version alone, so that the tests run it too: a
 // processor picks the newest version it can run. Other processor families have the one version.
 #if defined(__x86_64__) && !defined(VELENG_BASELINE_SEARCH)
-#define SEARCH_VERSIONS target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten
+#define VELENG_SEARCH_VERSIONS target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten
 #else
-#define SEARCH_VERSIONS flatten
+#define VELENG_SEARCH_VERSIONS flatten
 #endif
-__attribute__((SEARCH_VERSIONS)) int Solver::negamax(const Position& p, int alpha, int beta) {
+__attribute__((VELENG_SEARCH_VERSIONS)) int Solver::negamax(const Position& p, int alpha,
+                                                            int beta) {
     assert(alpha < beta && "negamax needs a non-empty window");
     assert(!p.canWinNext() && "negamax needs a position without an immediate win");
     std::uint64_t startNodes = nodes++;
